@@ -1,0 +1,3 @@
+#include "PluginProcessor.h"
+
+void OrvellaAudioProcessor::handleMidi (const juce::MidiBuffer&) noexcept {}

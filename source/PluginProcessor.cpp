@@ -1,0 +1,215 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+
+#include <cmath>
+
+namespace
+{
+bool isFraction (const ParameterSpec& spec) noexcept
+{
+    return spec.kind == ParameterKind::continuous && spec.suffix == "%";
+}
+
+// A parameter's raw value in the units its smoothed control moves in.
+float smoothingTargetFor (int index, float raw) noexcept
+{
+    const auto& spec = parameterSpecs[(size_t) index];
+    if (index == Param::inputGain || index == Param::outputGain)
+        return std::pow (10.0f, raw / 20.0f);
+    if (spec.kind == ParameterKind::toggle)
+        return raw > 0.5f ? 1.0f : 0.0f;
+    if (isFraction (spec))
+        return raw / 100.0f;
+    return raw;
+}
+
+// What a parameter reads when its ID is missing from the tree.
+float fallbackValueFor (int index) noexcept
+{
+    const auto& spec = parameterSpecs[(size_t) index];
+    if (spec.kind == ParameterKind::toggle)
+        return 0.0f;
+    if (spec.kind == ParameterKind::choice)
+        return index == Param::reverbType ? 1.0f : 0.0f;
+    return spec.defaultValue;
+}
+} // namespace
+
+OrvellaAudioProcessor::OrvellaAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& spec = parameterSpecs[(size_t) i];
+        fallbackValues[(size_t) i] = fallbackValueFor (i);
+        auto* cell = parameters.getRawParameterValue (juce::String (spec.id.data(), spec.id.size()));
+        rawValues[(size_t) i] = cell != nullptr ? cell : &fallbackValues[(size_t) i];
+        smoothed[(size_t) i] = smoothingTargetFor (i, spec.defaultValue);
+        smoothedTarget[(size_t) i] = smoothed[(size_t) i];
+    }
+
+    for (auto& slot : midiLearnCC)
+        slot = -1;
+}
+
+OrvellaAudioProcessor::~OrvellaAudioProcessor() = default;
+
+bool OrvellaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void OrvellaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    maximumBlockSize = maximumExpectedSamplesPerBlock;
+
+    resetStageMemories();
+    readParameters();
+    setSmoothedControlsToTargets();
+
+    midiTargetNote = -1;
+    echoLfoSlow = 0.0f;
+    echoLfoFast = 0.0f;
+}
+
+void OrvellaAudioProcessor::resetStageMemories() noexcept
+{
+    gainStaging.reset();
+    pitchShiftMemory.reset();
+    formantMemory.reset();
+    trackerMemory.reset();
+    correctionMemory.reset();
+    robotMemory.reset();
+    driveMemory.reset();
+    airMemory.reset();
+    toneMemory.reset();
+    compressorMemory.reset();
+    deEsserMemory.reset();
+    echoMemory.reset();
+    reverbMemory.reset();
+}
+
+void OrvellaAudioProcessor::readParameters() noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        smoothedTarget[(size_t) i] = smoothingTargetFor (i, rawValues[(size_t) i]->load());
+
+    const auto raw = [this] (int index) { return rawValues[(size_t) index]->load(); };
+    block.keyIndex = juce::roundToInt (raw (Param::pitchCorrectKey));
+    block.scaleIndex = juce::roundToInt (raw (Param::pitchCorrectScale));
+    block.echoStyle = (int) raw (Param::echoStyle);
+    block.echoStereo = (int) raw (Param::echoStereo);
+    block.reverbType = (int) raw (Param::reverbType);
+    block.deEsserListen = raw (Param::deEsserListen) > 0.5f;
+
+    block.sampleRate = (float) currentSampleRate;
+    block.smoothingCoefficient = std::exp (-1.0f / (0.02f * block.sampleRate));
+    block.dcPole = 1.0f - 20.0f / block.sampleRate;
+    echoLfoSlowIncrement = 0.5f / block.sampleRate;
+    echoLfoFastIncrement = 5.0f / block.sampleRate;
+    readTempo();
+}
+
+void OrvellaAudioProcessor::readTempo() noexcept
+{
+    double bpm = 120.0;
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            if (const auto hostBpm = position->getBpm())
+                bpm = *hostBpm;
+
+    bpm = std::min (bpm, 260.0);
+    block.secondsPerBeat = bpm < 30.0 ? 2.0f : (float) (60.0 / bpm);
+}
+
+void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept
+{
+    smoothed = smoothedTarget;
+    reverbTypeIndex = block.reverbType;
+}
+
+void OrvellaAudioProcessor::advanceSmoothing() noexcept
+{
+    const float c = block.smoothingCoefficient;
+    const float oneMinusC = 1.0f - c;
+    for (size_t i = 0; i < smoothed.size(); ++i)
+        smoothed[i] = c * smoothed[i] + oneMinusC * smoothedTarget[i];
+    reverbTypeIndex = block.reverbType;
+}
+
+void OrvellaAudioProcessor::advanceSharedPhases() noexcept
+{
+    echoLfoSlow += echoLfoSlowIncrement;
+    if (echoLfoSlow >= 1.0f)
+        echoLfoSlow -= 1.0f;
+    echoLfoFast += echoLfoFastIncrement;
+    if (echoLfoFast >= 1.0f)
+        echoLfoFast -= 1.0f;
+}
+
+void OrvellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    handleMidi (midiMessages);
+    readParameters();
+
+    gainStaging.blockInputPeak = 0.0f;
+    gainStaging.blockOutputPeak = 0.0f;
+
+    const int processedChannels = std::min (numChannels, 2);
+    float* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        advanceSmoothing();
+        advanceSharedPhases();
+        for (int ch = 0; ch < processedChannels; ++ch)
+            channels[ch][s] = processChannelSample (channels[ch][s], ch);
+    }
+
+    publishLevels (numSamples);
+}
+
+// The fixed chain for one sample of one channel.
+float OrvellaAudioProcessor::processChannelSample (float input, int ch) noexcept
+{
+    const float dry = applyInputGain (input);
+
+    float voice = processPitchShift (dry, ch);
+    voice = processFormant (voice, ch);
+    voice = processPitchCorrection (voice, ch);
+    voice = processRobot (voice, ch);
+    voice = processDrive (voice, ch);
+    voice = processAir (voice, ch);
+
+    float y = processAlter (voice, dry, ch);
+    y = processTone (y, ch);
+    y = processVocalCompressor (y, ch);
+    y = processDeEsser (y, ch);
+    y = processEcho (y, ch);
+    y = processReverb (y, ch);
+    return applyOutputGain (y, ch);
+}
+
+juce::AudioProcessorEditor* OrvellaAudioProcessor::createEditor()
+{
+    return new OrvellaAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvellaAudioProcessor();
+}

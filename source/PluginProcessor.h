@@ -1,0 +1,157 @@
+#pragma once
+
+#include "ParameterLayout.h"
+#include "dsp/Air.h"
+#include "dsp/DeEsser.h"
+#include "dsp/Drive.h"
+#include "dsp/Echo.h"
+#include "dsp/Formant.h"
+#include "dsp/GainStaging.h"
+#include "dsp/PitchCorrection.h"
+#include "dsp/PitchShift.h"
+#include "dsp/PitchTracker.h"
+#include "dsp/Reverb.h"
+#include "dsp/Robot.h"
+#include "dsp/Tone.h"
+#include "dsp/VocalCompressor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The one audio processor: parameters, the per-block frame and the per-sample chain.
+// Every signal memory is a fixed-size member, so nothing is allocated after construction.
+class OrvellaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    OrvellaAudioProcessor();
+    ~OrvellaAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using AudioProcessor::processBlock;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return "Orvella"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 12.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+
+    // Read-outs shared with the editor, each one atomic word.
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<int> lastMidiCC { -1 };
+    std::array<std::atomic<int>, numParameters> midiLearnCC;
+
+    // Robot target, owned by the audio thread.
+    int midiTargetNote = -1;
+    float midiTargetFrequency = 440.0f;
+
+private:
+    // Lets the test suite look at per-block values and stage memories that have no public read-out.
+    template <typename>
+    friend struct ProcessorInspector;
+
+    // Values taken once per block and shared by the stages.
+    struct BlockValues
+    {
+        float sampleRate = 44100.0f;
+        float smoothingCoefficient = 0.0f;  // 20 ms one-pole
+        float secondsPerBeat = 0.5f;        // host tempo, 120 BPM when unknown
+        float dcPole = 0.0f;                // output DC blocker, about 3.2 Hz
+        int keyIndex = 0;                   // 0-11 root, 12 automatic
+        int scaleIndex = 0;                 // Chromatic, Major, Minor, Auto
+        int echoStyle = 0;
+        int echoStereo = 0;
+        bool deEsserListen = false;
+        int reverbType = 1;                 // target of the copied reverb type
+    };
+
+    void readParameters() noexcept;
+    void readTempo() noexcept;
+    void setSmoothedControlsToTargets() noexcept;
+    void advanceSmoothing() noexcept;
+    void advanceSharedPhases() noexcept;
+    void resetStageMemories() noexcept;
+    float processChannelSample (float input, int ch) noexcept;
+
+    // MIDI: note target and controller learn.
+    void handleMidi (const juce::MidiBuffer& midi) noexcept;
+
+    // The chain, one function per stage, each defined in its own file under dsp/.
+    // Every stage applies its own gate and passes the sample through while switched off.
+    float applyInputGain (float x) noexcept;
+    float processPitchShift (float x, int ch) noexcept;
+    float processFormant (float x, int ch) noexcept;
+    float processPitchCorrection (float x, int ch) noexcept;
+    bool trackPitch (float x, int ch, float& estimate) noexcept;
+    float processRobot (float x, int ch) noexcept;
+    float processDrive (float x, int ch) noexcept;
+    float processAir (float x, int ch) noexcept;
+    float processAlter (float branch, float dry, int ch) noexcept;
+    float processTone (float x, int ch) noexcept;
+    float processVocalCompressor (float x, int ch) noexcept;
+    float processDeEsser (float x, int ch) noexcept;
+    float processEcho (float x, int ch) noexcept;
+    float processReverb (float x, int ch) noexcept;
+    float applyOutputGain (float x, int ch) noexcept;
+    void publishLevels (int numSamples) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    // The parameter tree's value cells, in Param order; a missing ID reads a fixed fallback.
+    std::array<std::atomic<float>*, numParameters> rawValues {};
+    std::array<std::atomic<float>, numParameters> fallbackValues;
+
+    double currentSampleRate = 44100.0;
+    int maximumBlockSize = 512;
+
+    // Smoothed controls in Param order, in the units each stage uses (fractions, linear gains,
+    // 0-1 switches). Key, scale, echo style, echo stereo and listen are read per block instead.
+    std::array<float, numParameters> smoothed {};
+    std::array<float, numParameters> smoothedTarget {};
+    int reverbTypeIndex = 1;  // copied from its target each sample, not smoothed
+
+    BlockValues block;
+
+    // Phases in [0, 1) shared by the echo's modulation: 0.5 Hz and 5 Hz.
+    float echoLfoSlow = 0.0f;
+    float echoLfoFast = 0.0f;
+    float echoLfoSlowIncrement = 0.0f;
+    float echoLfoFastIncrement = 0.0f;
+
+    GainStagingMemory gainStaging;
+    PitchShiftMemory pitchShiftMemory;
+    FormantMemory formantMemory;
+    PitchTrackerMemory trackerMemory;
+    PitchCorrectionMemory correctionMemory;
+    RobotMemory robotMemory;
+    DriveMemory driveMemory;
+    AirMemory airMemory;
+    ToneMemory toneMemory;
+    VocalCompressorMemory compressorMemory;
+    DeEsserMemory deEsserMemory;
+    EchoMemory echoMemory;
+    ReverbMemory reverbMemory;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvellaAudioProcessor)
+};

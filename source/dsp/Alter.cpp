@@ -1,0 +1,8 @@
+// The alter mix: the voice branch blended with the dry voice.
+#include "../PluginProcessor.h"
+
+float OrvellaAudioProcessor::processAlter (float branch, float dry, int) noexcept
+{
+    const float m = smoothed[Param::alterMix] * smoothed[Param::alterOn];
+    return dry * (1.0f - m) + branch * m;
+}

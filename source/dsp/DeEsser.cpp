@@ -1,0 +1,3 @@
+#include "../PluginProcessor.h"
+
+float OrvellaAudioProcessor::processDeEsser (float x, int) noexcept { return x; }

@@ -1,0 +1,3 @@
+#include "../PluginProcessor.h"
+
+float OrvellaAudioProcessor::processPitchCorrection (float x, int) noexcept { return x; }

@@ -1,0 +1,3 @@
+#include "../PluginProcessor.h"
+
+float OrvellaAudioProcessor::processPitchShift (float x, int) noexcept { return x; }

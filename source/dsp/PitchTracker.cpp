@@ -1,0 +1,3 @@
+#include "../PluginProcessor.h"
+
+bool OrvellaAudioProcessor::trackPitch (float, int, float&) noexcept { return false; }

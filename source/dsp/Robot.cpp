@@ -1,0 +1,3 @@
+#include "../PluginProcessor.h"
+
+float OrvellaAudioProcessor::processRobot (float x, int) noexcept { return x; }

@@ -1,0 +1,3 @@
+#include "../PluginProcessor.h"
+
+float OrvellaAudioProcessor::processTone (float x, int) noexcept { return x; }
