@@ -300,12 +300,17 @@ TEST_F (RenderTest, OutputEqualsTheProcessorRunDirectlyAndTheTailEndsByTheRule)
         // -90 dBFS, and nothing reaches that level in the hold time after it (unless the tail was cut
         // at its maximum length).
         if (outputLength > inputLength)
+        {
             EXPECT_GE (peakOver (direct, outputLength - 1, outputLength), TailRule::quietLevel);
+        }
         if (outputLength - inputLength < maximumTail)
-            EXPECT_LT (peakOver (direct, std::max (outputLength, inputLength), outputLength + hold),
-                       TailRule::quietLevel);
+        {
+            EXPECT_LT (peakOver (direct, outputLength, outputLength + hold), TailRule::quietLevel);
+        }
         if (c.signal == Signal::silence)
+        {
             EXPECT_EQ (outputLength, inputLength);
+        }
 
         outputFile.deleteFile();
     }
