@@ -1,0 +1,172 @@
+#include "FileIO.h"
+#include "RenderError.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+std::string quoted (const juce::File& file) { return "'" + file.getFullPathName().toStdString() + "'"; }
+
+// rename(2) replaces the target in one step, so a reader never sees a half-written file.
+void moveIntoPlace (const juce::File& temporary, const juce::File& target)
+{
+    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        throw RenderError ("cannot move the finished output into place as " + quoted (target));
+}
+
+void checkFolderOf (const juce::File& target)
+{
+    if (!target.getParentDirectory().isDirectory())
+        throw RenderError ("the folder of " + quoted (target) + " does not exist");
+    if (target.isDirectory())
+        throw RenderError (quoted (target) + " is a folder");
+}
+
+juce::int64 toSamplePosition (double seconds, double sampleRate)
+{
+    return (juce::int64) std::floor (seconds * sampleRate + 0.5);
+}
+} // namespace
+
+juce::File resolvePath (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::AudioFormatManager& audioFormats()
+{
+    struct BasicFormats : juce::AudioFormatManager
+    {
+        BasicFormats() { registerBasicFormats(); }
+    };
+    static BasicFormats formats;
+    return formats;
+}
+
+std::unique_ptr<juce::AudioFormatReader> openAudioInput (const juce::File& file)
+{
+    if (file.isDirectory())
+        throw RenderError (quoted (file) + " is a folder, not an audio file");
+    if (!file.existsAsFile())
+        throw RenderError ("cannot find " + quoted (file));
+    if (!file.hasReadAccess())
+        throw RenderError ("no permission to read " + quoted (file));
+
+    std::unique_ptr<juce::AudioFormatReader> reader (audioFormats().createReaderFor (file));
+    if (reader == nullptr)
+        throw RenderError ("cannot read " + quoted (file) + ": not a WAV, AIFF or FLAC file, or damaged");
+    if (reader->sampleRate <= 0.0 || reader->numChannels == 0 || reader->lengthInSamples < 0)
+        throw RenderError ("cannot read " + quoted (file) + ": its header is damaged");
+    if (reader->numChannels > 2)
+        throw RenderError (quoted (file) + " has " + std::to_string (reader->numChannels) +
+                           " channels; only mono and stereo files can be rendered");
+    return reader;
+}
+
+juce::AudioFormat& outputFormatFor (const juce::File& file, SampleFormat sampleFormat)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    juce::AudioFormat* format = nullptr;
+    if (extension == ".wav")
+        format = audioFormats().findFormatForFileExtension ("wav");
+    else if (extension == ".aif" || extension == ".aiff")
+        format = audioFormats().findFormatForFileExtension ("aiff");
+    else if (extension == ".flac")
+        format = audioFormats().findFormatForFileExtension ("flac");
+
+    if (format == nullptr)
+        throw UsageError ("cannot write " + quoted (file) + ": the output name must end in .wav, .aif, .aiff or .flac");
+    if (sampleFormat == SampleFormat::float32 && !format->getPossibleBitDepths().contains (32))
+        throw UsageError ("cannot write " + quoted (file) + " as 32-bit float: " +
+                          format->getFormatName().upToFirstOccurrenceOf (" ", false, false).toStdString() +
+                          " is written as 24-bit only; use .wav for float");
+    return *format;
+}
+
+AudioOutputFile::AudioOutputFile (const juce::File& targetFile, SampleFormat sampleFormat, double sampleRate,
+                                  int channels)
+    : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile), numChannels (channels)
+{
+    auto& format = outputFormatFor (target, sampleFormat);
+    checkFolderOf (target);
+
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+    if (!stream->openedOk())
+        throw RenderError ("cannot write in the folder of " + quoted (target) + ": " +
+                           stream->getStatus().getErrorMessage().toStdString());
+
+    const int bits = sampleFormat == SampleFormat::float32 ? 32 : 24;
+    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
+    if (writer == nullptr)
+        throw RenderError ("cannot write " + quoted (target) + " as " + format.getFormatName().toStdString() + " at " +
+                           std::to_string ((int) sampleRate) + " Hz");
+    stream.release(); // the writer owns it now
+}
+
+AudioOutputFile::~AudioOutputFile()
+{
+    writer.reset(); // close the stream before the temporary file is removed
+}
+
+void AudioOutputFile::write (const juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    if (writer == nullptr || !writer->writeFromAudioSampleBuffer (buffer, start, numSamples))
+        throw RenderError ("writing " + quoted (target) + " failed (is the disk full?)");
+    samplesWritten += numSamples;
+}
+
+void AudioOutputFile::commit()
+{
+    writer.reset(); // writes the final header (FLAC finishes its stream only here)
+
+    // Read the header back: a full disk can cut a file without any write reporting it.
+    std::unique_ptr<juce::AudioFormatReader> check (audioFormats().createReaderFor (temporary.getFile()));
+    if (check == nullptr || check->lengthInSamples != samplesWritten || (int) check->numChannels != numChannels)
+        throw RenderError ("writing " + quoted (target) + " failed (is the disk full?)");
+    check.reset();
+
+    moveIntoPlace (temporary.getFile(), target);
+}
+
+juce::MidiMessageSequence readMidiFile (const juce::File& file)
+{
+    if (!file.existsAsFile())
+        throw RenderError ("cannot find the MIDI file " + quoted (file));
+
+    juce::FileInputStream stream (file);
+    juce::MidiFile midiFile;
+    if (!stream.openedOk() || !midiFile.readFrom (stream))
+        throw RenderError ("cannot read " + quoted (file) + ": not a standard MIDI file");
+    midiFile.convertTimestampTicksToSeconds();
+
+    juce::MidiMessageSequence events;
+    for (int track = 0; track < midiFile.getNumTracks(); ++track)
+        for (const auto* holder : *midiFile.getTrack (track))
+            if (!holder->message.isMetaEvent())
+                events.addEvent (holder->message); // in time order, file order within a time
+    return events;
+}
+
+juce::MidiBuffer placeMidiEvents (const juce::MidiMessageSequence& events, double sampleRate)
+{
+    juce::MidiBuffer placed;
+    for (const auto* holder : events)
+    {
+        const auto position = toSamplePosition (holder->message.getTimeStamp(), sampleRate);
+        if (position >= 0 && position <= std::numeric_limits<int>::max())
+            placed.addEvent (holder->message, (int) position);
+    }
+    return placed;
+}
+
+void writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+{
+    checkFolderOf (target);
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    if (!temporary.getFile().replaceWithData (data.getData(), data.getSize()))
+        throw RenderError ("cannot write " + quoted (target));
+    moveIntoPlace (temporary.getFile(), target);
+}

@@ -1,0 +1,170 @@
+#include "ParameterSettings.h"
+#include "Arguments.h"
+#include "RenderError.h"
+
+namespace
+{
+juce::String idOf (int index)
+{
+    const auto id = parameterSpecs[(size_t) index].id;
+    return juce::String (id.data(), id.size());
+}
+
+std::optional<int> findParameter (const juce::String& id)
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (idOf (i) == id)
+            return i;
+    return std::nullopt;
+}
+
+std::string unknownIdMessage (const juce::String& id)
+{
+    std::string message = "unknown parameter id '" + id.toStdString() + "'";
+    for (int i = 0; i < numParameters; ++i)
+        if (idOf (i).equalsIgnoreCase (id))
+            return message + " (did you mean '" + idOf (i).toStdString() + "'?)";
+    return message + " (see --list-parameters)";
+}
+
+// The unit a continuous parameter's number is given in, as its value text shows it.
+juce::String unitOf (const ParameterSpec& spec)
+{
+    if (spec.format == TextFormat::time)
+        return " s";
+    if (spec.format == TextFormat::frequency)
+        return " Hz";
+    if (spec.suffix == ":1")
+        return "";
+    return juce::String (spec.suffix.data(), spec.suffix.size());
+}
+
+juce::String numberText (double value)
+{
+    return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+}
+
+juce::String rangeText (const ParameterSpec& spec)
+{
+    return numberText (spec.minimum) + " to " + numberText (spec.maximum) + unitOf (spec);
+}
+
+float parseSwitch (const juce::String& text, const std::string& context)
+{
+    for (auto on : {"on", "1", "true", "yes"})
+        if (text.equalsIgnoreCase (on))
+            return 1.0f;
+    for (auto off : {"off", "0", "false", "no"})
+        if (text.equalsIgnoreCase (off))
+            return 0.0f;
+    throw UsageError (context + ": a switch takes on, off, 1 or 0");
+}
+
+float parseChoice (int index, const juce::String& text, const std::string& context)
+{
+    const auto names = choiceNamesFor (index);
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].equalsIgnoreCase (text))
+            return (float) i;
+
+    if (const auto number = parseNumber (text))
+        if (*number == std::floor (*number) && *number >= 0.0 && *number < names.size())
+            return (float) *number;
+
+    throw UsageError (context + ": choose one of " + ("\"" + names.joinIntoString ("\", \"") + "\"").toStdString() +
+                      " (or an index from 0 to " + std::to_string (names.size() - 1) + ")");
+}
+
+float parseContinuous (const ParameterSpec& spec, const juce::String& text, const std::string& context)
+{
+    const auto number = parseNumber (text);
+    if (!number)
+        throw UsageError (context + ": not a number (the range is " + rangeText (spec).toStdString() + ")");
+    if (*number < spec.minimum || *number > spec.maximum)
+        throw UsageError (context + ": out of range (" + rangeText (spec).toStdString() + ")");
+    return (float) *number;
+}
+} // namespace
+
+ParameterAssignment parseAssignment (const juce::String& text)
+{
+    if (!text.containsChar ('='))
+        throw UsageError ("--set takes ID=VALUE, not '" + text.toStdString() + "'");
+
+    const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto valueText = text.fromFirstOccurrenceOf ("=", false, false).trim();
+    const auto index = findParameter (id);
+    if (!index)
+        throw UsageError (unknownIdMessage (id));
+
+    const auto& spec = parameterSpecs[(size_t) *index];
+    const auto context = (id + "=" + valueText).toStdString();
+    switch (spec.kind)
+    {
+        case ParameterKind::toggle:
+            return {(Param::Index) *index, parseSwitch (valueText, context)};
+        case ParameterKind::choice:
+            return {(Param::Index) *index, parseChoice (*index, valueText, context)};
+        case ParameterKind::continuous:
+            break;
+    }
+    return {(Param::Index) *index, parseContinuous (spec, valueText, context)};
+}
+
+juce::MemoryBlock readStateFile (const juce::File& file)
+{
+    const auto name = file.getFullPathName().toStdString();
+    if (!file.existsAsFile())
+        throw RenderError ("cannot find the state file '" + name + "'");
+
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData (data))
+        throw RenderError ("cannot read the state file '" + name + "'");
+
+    // The same reading the processor does, but a file that it would quietly ignore is an error here.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    if (xml == nullptr || !xml->hasTagName ("PARAMETERS"))
+        throw RenderError ("'" + name + "' is not a saved Orvella state");
+    return data;
+}
+
+void applySettings (OrvellaAudioProcessor& processor, const ProcessorSettings& settings)
+{
+    if (settings.state)
+        processor.setStateInformation (settings.state->getData(), (int) settings.state->getSize());
+
+    for (const auto& assignment : settings.assignments)
+    {
+        auto* parameter = processor.getParameterTree().getParameter (idOf (assignment.index));
+        jassert (parameter != nullptr);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (assignment.value));
+    }
+}
+
+juce::String parameterListText()
+{
+    juce::String text;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& spec = parameterSpecs[(size_t) i];
+        auto line = idOf (i).paddedRight (' ', 30);
+        switch (spec.kind)
+        {
+            case ParameterKind::toggle:
+                line << "on/off, default " << (spec.defaultValue > 0.5f ? "on" : "off");
+                break;
+            case ParameterKind::choice:
+            {
+                const auto names = choiceNamesFor (i);
+                line << "\"" << names.joinIntoString ("\", \"") << "\", default \"" << names[(int) spec.defaultValue]
+                     << "\"";
+                break;
+            }
+            case ParameterKind::continuous:
+                line << rangeText (spec) << ", default " << numberText (spec.defaultValue) << unitOf (spec);
+                break;
+        }
+        text << line << "\n";
+    }
+    return text;
+}
