@@ -16,11 +16,22 @@ if [ -z "${ORVELLA_INSIDE_XVFB:-}" ]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   # xvfb-run stops its Xvfb when this script's inner run returns, which is bounded below.
-  ORVELLA_INSIDE_XVFB=1 HOME="$scratch" xvfb-run -a -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24" \
-    bash "$0" "$app"
-  exit $?
+  # Two xvfb-run -a started at once can pick the same display and one server then fails to
+  # start: try again when the inner run never began.
+  for attempt in 1 2 3; do
+    status=0
+    ORVELLA_INSIDE_XVFB=1 HOME="$scratch" xvfb-run -a -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24" \
+      bash "$0" "$app" || status=$?
+    [ -e "$scratch/started" ] && exit "$status"
+    echo "Xvfb did not start (attempt $attempt):"
+    cat "$scratch/xvfb.log" || true
+    sleep "$attempt"
+  done
+  echo "FAIL: could not start Xvfb"
+  exit 1
 fi
 
+touch "$HOME/started"
 log=$HOME/standalone.log
 "$app" > "$log" 2>&1 &
 pid=$!
@@ -38,7 +49,8 @@ trap stop_app EXIT
 # The window is mapped once the editor is laid out: wait up to 20 s for it.
 # xwininfo prints one line per window: id "name": ("res" "class")  WxH+x+y  +absX+absY
 window=""
-for _ in $(seq 200); do
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if ! kill -0 "$pid" 2> /dev/null; then
     echo "FAIL: the Standalone app exited early; its output:"
     cat "$log"
