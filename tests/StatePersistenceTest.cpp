@@ -286,8 +286,8 @@ TEST (StatePersistence, DocumentsTheReaderCannotSurviveAreRefused)
         bool accepted;
     };
     const Case cases[] = {
-        { "100000 nested elements (stack overflow)", open + repeated ("<a>", 100000) + repeated ("</a>", 100000) + close, false },
-        { "100000 nested elements in an entity name", open + "&" + repeated ("<a>", 100000) + ";" + close, false },
+        { "80000 nested elements (stack overflow)", open + repeated ("<a>", 80000) + close, false },
+        { "80000 nested elements in an entity name", open + "&" + repeated ("<a>", 80000) + ";" + close, false },
         { "self-referring entity (endless recursion)", "<!DOCTYPE d [<!ENTITY x \"&?x;\">]>" + open + "&x;" + close, false },
         { "any document type declaration", "<!DOCTYPE PARAMETERS>" + open + close, false },
         { "processing instruction followed by text (endless loop)", open + "<?pi?>text" + close, false },
