@@ -24,7 +24,7 @@ constexpr size_t maximumStateTextBytes = 256 * 1024;
 // nested document would exhaust the stack of the host's thread. Saved states are two levels deep.
 constexpr int maximumElementDepth = 256;
 
-// Walks a text exactly the way juce::XmlDocument (JUCE 7) reads it, but without recursion and
+// Walks a text exactly the way juce::XmlDocument of JUCE 7.0.5 reads it, but without recursion and
 // without building anything, to learn before parsing whether the parser can read it safely:
 // - its nesting stays within maximumElementDepth, counting the elements that the parser also
 //   reads out of the name of an unknown entity ("&<a><b>;");
@@ -34,8 +34,9 @@ constexpr int maximumElementDepth = 256;
 //   step past the terminating zero;
 // - the parser does not get stuck: a processing instruction followed by text inside an element
 //   makes it repeat the same step for ever.
-// Every step below mirrors a step of the parser; where the parser would fail, the scan stops too
-// and reports the text as safe, since the parse will then simply produce nothing.
+// Every step below mirrors a step of the parser, which reads on (and recurses) past most of its
+// own errors; where the parser gives up for good, so does the scan, and the text is safe to parse.
+// Check these steps against the reader whenever the framework is updated.
 class XmlParseSafetyScan
 {
 public:

@@ -88,10 +88,11 @@ TEST (StatePersistence, BlobIsTheWrappedSingleLineParameterTree)
         EXPECT_EQ (child->getNumChildElements(), 0);
         const auto id = child->getStringAttribute ("id");
         ids.insert (id);
-        const auto index = std::find_if (parameterSpecs.begin(), parameterSpecs.end(),
-                                         [&] (const auto& spec) { return id == juce::String (spec.id.data(), spec.id.size()); });
-        ASSERT_NE (index, parameterSpecs.end()) << id;
-        EXPECT_EQ ((float) child->getDoubleAttribute ("value"), getParameter (*processor, (Param::Index) (index - parameterSpecs.begin())));
+        const auto spec = std::find_if (parameterSpecs.begin(), parameterSpecs.end(), [&] (const auto& s)
+                                        { return id == juce::String (s.id.data(), s.id.size()); });
+        ASSERT_NE (spec, parameterSpecs.end()) << id;
+        const auto index = (Param::Index) (spec - parameterSpecs.begin());
+        EXPECT_EQ ((float) child->getDoubleAttribute ("value"), getParameter (*processor, index));
     }
     EXPECT_EQ (ids.size(), (size_t) numParameters);
 }
@@ -288,7 +289,8 @@ TEST (StatePersistence, DocumentsTheReaderCannotSurviveAreRefused)
     const Case cases[] = {
         { "80000 nested elements (stack overflow)", open + repeated ("<a>", 80000) + close, false },
         { "80000 nested elements in an entity name", open + "&" + repeated ("<a>", 80000) + ";" + close, false },
-        { "self-referring entity (endless recursion)", "<!DOCTYPE d [<!ENTITY x \"&?x;\">]>" + open + "&x;" + close, false },
+        { "self-referring entity (endless recursion)",
+          "<!DOCTYPE d [<!ENTITY x \"&?x;\">]>" + open + "&x;" + close, false },
         { "any document type declaration", "<!DOCTYPE PARAMETERS>" + open + close, false },
         { "processing instruction followed by text (endless loop)", open + "<?pi?>text" + close, false },
         { "processing instruction followed by an element", open + "<?pi?> <a/>" + close, true },

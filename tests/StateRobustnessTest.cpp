@@ -125,7 +125,8 @@ TEST (StateRobustness, MalformedBlobsNeverCrashHangOrLeaveARange)
         const auto soup = pieceSoup (random);
         probe.feed (wrapStateText (soup), "piece soup: " + soup);
         const auto at = validText.find ("<PARAM ");
-        probe.feed (wrapStateText (validText.substr (0, at) + soup + validText.substr (at)), "state with soup: " + soup);
+        probe.feed (wrapStateText (validText.substr (0, at) + soup + validText.substr (at)),
+                    "state with soup: " + soup);
     }
 
     // Foreign bytes in a valid state: malformed UTF-8 and zero bytes.
@@ -140,8 +141,9 @@ TEST (StateRobustness, MalformedBlobsNeverCrashHangOrLeaveARange)
     }
 
     // Length fields of every kind.
-    for (const juce::uint32 length : { 0u, 1u, 8u, (juce::uint32) validText.size() - 1, (juce::uint32) validText.size() + 1,
-                                       0x7fffffffu, 0x80000000u, 0xfffffff7u, 0xffffffffu })
+    const auto textLength = (juce::uint32) validText.size();
+    for (const juce::uint32 length :
+         { 0u, 1u, 8u, textLength - 1, textLength + 1, 0x7fffffffu, 0x80000000u, 0xfffffff7u, 0xffffffffu })
     {
         auto blob = valid;
         setLengthField (blob, length);
@@ -149,7 +151,8 @@ TEST (StateRobustness, MalformedBlobsNeverCrashHangOrLeaveARange)
     }
 
     // Deep nesting, however it is written, within the size limit so that the depth is what counts.
-    for (const std::string open : { "<a>", "<a x=\"/>\"><!-- </a> -->", "<a><?p </a> ?>", "<a><![CDATA[</a>]]>" })
+    for (const std::string open :
+         { "<a>", "<a x=\"/>\"><!-- </a> -->", "<a><?p </a> ?>", "<a><![CDATA[</a>]]>" })
     {
         const int levels = 250000 / (int) open.size();
         probe.feed (wrapStateText ("<r>" + repeated (open, levels) + "</r>"), "deep " + open);
