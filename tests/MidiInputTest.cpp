@@ -10,7 +10,7 @@
 
 // The framework keeps copies of long MIDI messages (and its heap blocks) in memory from malloc,
 // which the operator-new counter does not see. These wrappers count the malloc family on the
-// calling thread while a MallocCounter is open and hand every call on to the C library.
+// calling thread while a MallocCounter is open and hand every call on to the C library (glibc).
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
