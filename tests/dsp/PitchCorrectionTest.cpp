@@ -110,6 +110,13 @@ TEST (PitchCorrection, GlideSettlesOnTheNearestNoteOfKeyAndScale)
     };
     for (const auto& c : cases)
     {
+        // The estimate's note number in single precision, as the stage forms it: the tie and the two
+        // halves above rest on these rates giving 57, 60.5 and 61.5 to the last bit.
+        const float estimate = (float) c.sampleRate / (float) c.halfPeriod;
+        const float noteF = 69.0f + 12.0f * std::log2 (estimate / 440.0f);
+        if (c.halfPeriod == 200 || c.halfPeriod == 148 || c.halfPeriod == 128)
+            ASSERT_EQ (noteF, std::round (noteF * 2.0f) / 2.0f) << c.why;
+
         const auto settings = with (fastGlide, { { P::pitchCorrectKey, (float) c.key },
                                                  { P::pitchCorrectScale, (float) c.scale } });
         auto processor = voice::makeVoiceProcessor (c.sampleRate, settings);
