@@ -1,3 +1,39 @@
+// Formant emphasis: a constant-peak band-pass (Q 2) around 1 kHz moved by the formant control,
+// added to the voice at half gain.
 #include "../PluginProcessor.h"
 
-float OrvellaAudioProcessor::processFormant (float x, int) noexcept { return x; }
+#include <cmath>
+
+float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
+{
+    const float formant = smoothed[Param::formant];  // semitones
+    if (std::abs (formant) < 0.01f)
+        return x;
+
+    auto& m = formantMemory;
+    const float sampleRate = block.sampleRate;
+    if (formant != m.cachedFormant || sampleRate != m.cachedSampleRate)
+    {
+        m.cachedFormant = formant;
+        m.cachedSampleRate = sampleRate;
+
+        const float centre = 1000.0f * std::exp2 (formant / 12.0f);  // 250 Hz to 4 kHz
+        const float w0 = juce::MathConstants<float>::twoPi * centre / sampleRate;
+        const float s = std::sin (w0);
+        const float c = std::cos (w0);
+        const float alpha = s * 0.25f;
+        const float a0 = 1.0f + alpha;
+        m.b0 = alpha / a0;
+        m.b1 = 0.0f;
+        m.b2 = -alpha / a0;
+        m.a1 = -2.0f * c / a0;
+        m.a2 = (1.0f - alpha) / a0;
+    }
+
+    float& z1 = m.formantZ1[ch];
+    float& z2 = m.formantZ2[ch];
+    const float bp = m.b0 * x + z1;
+    z1 = z2 + m.b1 * x - m.a1 * bp;
+    z2 = m.b2 * x - m.a2 * bp;
+    return x + 0.5f * bp;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
-// Signal memory of the PitchCorrection stage: one slot per channel for two channels.
+// The correction oscillator: a sine gliding toward the target note, one slot per channel.
 struct PitchCorrectionMemory
 {
-    // Back to the state after construction, as prepareToPlay requires.
-    void reset() noexcept {}
+    float correctionGlideFrequency[2] { 440.0f, 440.0f };  // Hz, on the tracker's scale
+    float correctionPhase[2] {};                           // cycles in [0, 1)
+
+    // The glide restarts from 440 Hz, not from zero.
+    void reset() noexcept { *this = {}; }
 };

@@ -1,0 +1,59 @@
+// The formant emphasis through processBlock: a band-pass copy at half gain on top of the voice.
+#include "VoiceTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <complex>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr double pi = juce::MathConstants<double>::pi;
+
+// Gain of the output stage's DC blocker, (1 - z^-1) / (1 - R z^-1) with R = 1 - 20 / sr: slightly
+// above 1 (by 10 / sr) well above its 3 Hz corner.
+double dcBlockerGain (double frequency)
+{
+    const auto z1 = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
+    return std::abs ((1.0 - z1) / (1.0 - (1.0 - 20.0 / sampleRate) * z1));
+}
+
+// Output over input level of a sine after the filter has long settled (Q 2: its ringing decays with
+// a time constant of Q / (pi fc), 2.5 ms at the lowest centre), over the last 0.4 s.
+double measuredGain (float semitones, double frequency)
+{
+    auto processor = voice::makeVoiceProcessor (sampleRate, { { Param::formant, semitones } });
+    const auto input = makeSine (frequency, sampleRate, 48000, 0.4f);
+    const auto output = render (*processor, input);
+    const int start = 48000 - 19200;
+    return rmsOf (output, 0, start) / rmsOf (input, 0, start);
+}
+
+// Every frequency below makes whole cycles in 0.4 s, so the RMS ratio carries no window error; what
+// remains is float rounding in filter and sums, well under 1e-5.
+constexpr double tolerance = 2e-5;
+} // namespace
+
+TEST (Formant, ASineAtTheCentreComesOutAtOneAndAHalfTimesItsLevel)
+{
+    // The centre is 1 kHz moved by the control: 250 Hz at -24, 4 kHz at +24. The band-pass has
+    // unity gain and no phase shift at its centre, so there the output is x + 0.5 x.
+    for (const float semitones : { -24.0f, -12.0f, 12.0f, 24.0f })
+    {
+        const double centre = 1000.0 * std::pow (2.0, semitones / 12.0);
+        EXPECT_NEAR (measuredGain (semitones, centre), 1.5 * dcBlockerGain (centre), tolerance) << semitones << " st";
+    }
+}
+
+TEST (Formant, AwayFromTheCentreTheBandPassFallsOffLikeAQOf2)
+{
+    // The band-pass is the bilinear transform of s/Q / (s^2 + s/Q + 1) with Q 2, warped to keep the
+    // centre (2 kHz at +12 semitones) exact: at frequency f it responds as the analog filter at
+    // v = tan (pi f / sr) / tan (pi fc / sr), and the output is |1 + 0.5 H (j v)| times the input.
+    for (const double frequency : { 375.0, 1000.0, 1600.0, 2400.0, 4800.0 })
+    {
+        const std::complex<double> s (0.0, std::tan (pi * frequency / sampleRate) / std::tan (pi * 2000.0 / sampleRate));
+        const auto h = (s / 2.0) / (s * s + s / 2.0 + 1.0);
+        const double expected = std::abs (1.0 + 0.5 * h) * dcBlockerGain (frequency);
+        EXPECT_NEAR (measuredGain (12.0f, frequency), expected, tolerance) << frequency << " Hz";
+    }
+}
