@@ -106,8 +106,9 @@ TEST (Alter, TheBranchKeepsRunningWhileAlterIsOff)
     const int offLength = 24000, onLength = 48000;
     const auto input = makeNoise (offLength + onLength, 33, 0.6f);
 
-    auto toggled = makeAlterProcessor (with (busyBranch, { { Param::alterOn, 0.0f } }));
-    auto alwaysOn = makeAlterProcessor (busyBranch);
+    const auto fullMix = with (busyBranch, { { Param::alterMix, 100.0f } });
+    auto toggled = makeAlterProcessor (with (fullMix, { { Param::alterOn, 0.0f } }));
+    auto alwaysOn = makeAlterProcessor (fullMix);
 
     juce::AudioBuffer<float> toggledOut (2, offLength + onLength), alwaysOnOut (2, offLength + onLength);
     auto renderPart = [&] (OrvellaAudioProcessor& p, juce::AudioBuffer<float>& out, int start, int length)
@@ -138,19 +139,26 @@ TEST (Alter, TheBranchKeepsRunningWhileAlterIsOff)
     renderPart (*alwaysOn, alwaysOnOut, offLength, onLength);
     EXPECT_TRUE (sameBits (*toggled, *alwaysOn)) << "branch memories after alter came back";
 
-    // One second on, the 20 ms fade-in has settled and the DC blocker's different history has
-    // decayed by e^-16 over the last 200 ms.
+    // One second on, the DC blocker's different history has decayed by e^-16 over the last 200 ms
+    // and the fade-in has settled: a float one-pole stops moving once its step is below half an
+    // ulp, so the smoothed switch rests within 6e-8 / (1 - c) = 6e-5 of 1 and the dry voice
+    // leaks at most that share of the difference between the two (below 4 here).
     float worst = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = offLength + onLength - 9600; i < offLength + onLength; ++i)
             worst = std::max (worst, std::abs (toggledOut.getSample (ch, i) - alwaysOnOut.getSample (ch, i)));
-    EXPECT_LT (worst, 1.0e-5f);
+    EXPECT_LT (worst, 2.4e-4f);
 }
 
 TEST (Alter, SilenceAfterResetStaysSilentAtAnyMix)
 {
-    for (const auto& alter : { Settings { { Param::alterMix, 0.0f } }, Settings { { Param::alterMix, 50.0f } },
-                               Settings { { Param::alterMix, 100.0f } }, Settings { { Param::alterOn, 0.0f } } })
+    const Settings cases[] = {
+        { { Param::alterMix, 0.0f } },
+        { { Param::alterMix, 50.0f } },
+        { { Param::alterMix, 100.0f } },
+        { { Param::alterMix, 100.0f }, { Param::alterOn, 0.0f } },
+    };
+    for (const auto& alter : cases)
     {
         auto processor = makeAlterProcessor (with ({ { Param::drive, 90.0f }, { Param::air, 100.0f } }, alter));
         EXPECT_TRUE (allZero (render (*processor, makeConstant (0.0f, 9600)))) << describe (alter);
