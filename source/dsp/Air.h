@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CachedExp.h"
+#include "CachedFloatFunction.h"
 
 // Signal memory of the Air stage: one slot per channel for two channels.
 struct AirMemory
@@ -15,6 +15,8 @@ struct AirMemory
     // Band-split coefficients, shared by both channels: the cutoffs move only with the amount.
     CachedExp lowCoefficient;
     CachedExp highCoefficient;
+    // The four saturators of each channel; they repeat their argument while the input is silent.
+    CachedTanh lowSaturator[2], highSaturator[2], lowSoftener[2], highSoftener[2];
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

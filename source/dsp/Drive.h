@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CachedExp.h"
+#include "CachedFloatFunction.h"
 
 // Signal memory of the Drive stage: one slot per channel for two channels.
 struct DriveMemory
@@ -9,6 +9,7 @@ struct DriveMemory
 
     // The low-pass coefficient, shared by both channels: the cutoff moves only with the drive.
     CachedExp lowpassCoefficient;
+    CachedTanh saturator[2];
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }
