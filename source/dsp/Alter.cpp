@@ -1,4 +1,5 @@
-// The alter mix: the voice branch blended with the dry voice.
+// The alter mix: the voice branch blended with the dry voice, a linear crossfade with no delay
+// on the dry side. The branch keeps running whatever the mix, so turning alter on is seamless.
 #include "../PluginProcessor.h"
 
 float OrvellaAudioProcessor::processAlter (float branch, float dry, int) noexcept
