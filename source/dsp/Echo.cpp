@@ -33,6 +33,9 @@ float delayInSeconds (float division, float syncSwitch, float freeSeconds, float
     return freeSeconds;
 }
 
+// An index from -lineLength to lineLength - 1, brought into the line.
+int wrapIndex (int index) noexcept { return index < 0 ? index + lineLength : index; }
+
 float softClip (float v, float drive) noexcept { return std::tanh (drive * v) / drive; }
 } // namespace
 
@@ -58,14 +61,15 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     // From 1 sample to 3 s less one sample. Above 192 kHz three seconds no longer fit in the line,
     // so there the line's own length is the limit (1.5 s at 384 kHz) and no read leaves the line.
     const int longest = (int) std::min (sr * 3.0f, (float) lineLength) - 1;
-    d = d < 1.0f ? 1.0f : std::min (d, (float) longest);
+    d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f;  // written so that a NaN reads 1 sample
 
     // Linear interpolation between the sample whole samples old and the one a sample older, so a
     // fractional delay lands between them and a gliding time moves the read position smoothly.
+    // Indices wrap around the line (whole is at most lineLength - 1).
     const int whole = (int) d;
     const float fraction = d - std::floor (d);
-    const int newer = (writePos + lineLength - whole) % lineLength;
-    const int older = (newer + lineLength - 1) % lineLength;
+    const int newer = wrapIndex (writePos - whole);
+    const int older = wrapIndex (newer - 1);
     float y = line[(size_t) newer] * (1.0f - fraction) + line[(size_t) older] * fraction;
 
     // Style colouring, with the two shared modulation phases.
@@ -103,8 +107,8 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
         {
             auto& highPassMemory = m.echoTransmitterHighPass[(size_t) ch];
             auto& lowpassMemory = m.echoTransmitterLowpass[(size_t) ch];
-            const float highPassC = m.transmitterHighPassCoefficient (-2513.2742f / sr);
-            const float lowpassC = m.transmitterLowpassCoefficient (-18849.557f / sr);
+            const float highPassC = m.transmitterHighPassCoefficient (2513.2742f, sr);
+            const float lowpassC = m.transmitterLowpassCoefficient (18849.557f, sr);
             highPassMemory = highPassC * highPassMemory + (1.0f - highPassC) * y;
             const float h = y - highPassMemory;
             lowpassMemory = lowpassC * lowpassMemory + (1.0f - lowpassC) * h;
@@ -116,12 +120,12 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     }
 
     auto& lowCutMemory = m.echoLowCutLowpass[(size_t) ch];
-    const float lowCutC = m.lowCutCoefficient (-twoPi * smoothed[Param::echoLowCut] / sr);
+    const float lowCutC = m.lowCutCoefficient (twoPi * smoothed[Param::echoLowCut], sr);
     lowCutMemory = lowCutC * lowCutMemory + (1.0f - lowCutC) * y;
     y -= lowCutMemory;
 
     auto& highCutMemory = m.echoHighCutLowpass[(size_t) ch];
-    const float highCutC = m.highCutCoefficient (-twoPi * smoothed[Param::echoHighCut] / sr);
+    const float highCutC = m.highCutCoefficient (twoPi * smoothed[Param::echoHighCut], sr);
     highCutMemory = highCutC * highCutMemory + (1.0f - highCutC) * y;
     y = highCutMemory;
 
@@ -136,12 +140,13 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     if (block.echoStereo == 2)
     {
         const int other = 1 - ch;
-        const int j = (m.echoWritePos[(size_t) other] - (int) (0.5f * d) + lineLength) % lineLength;
+        const int j = wrapIndex (m.echoWritePos[(size_t) other] - (int) (0.5f * d));
         f += 0.5f * feedback * m.echoLine[(size_t) other][(size_t) j];
     }
 
     line[(size_t) writePos] = x + f;
-    writePos = (writePos + 1) % lineLength;
+    if (++writePos == lineLength)
+        writePos = 0;
 
     // Ducking follows the dry sample itself: a dry level of 1/2.2 at full ducking mutes the echo.
     const float q = std::abs (x) * 2.2f * smoothed[Param::echoDucking];

@@ -5,21 +5,23 @@
 #include <cstdint>
 #include <limits>
 
-// Remembers the last input of an expensive function so that a steady control costs nothing:
-// the same bits in give the same bits out, the arithmetic is unchanged.
-struct EchoCachedExp
+// One-pole coefficient e^(-w / sr) for w = 2 pi f, remembering its last inputs so that a steady
+// control costs nothing: the same bits in give the same bits out, the arithmetic is unchanged.
+struct EchoCachedCoefficient
 {
-    float operator() (float exponent) noexcept
+    float operator() (float w, float sampleRate) noexcept
     {
-        if (exponent != lastExponent)
+        if (w != lastW || sampleRate != lastSampleRate)
         {
-            lastExponent = exponent;
-            lastValue = std::exp (exponent);
+            lastW = w;
+            lastSampleRate = sampleRate;
+            lastValue = std::exp (-w / sampleRate);
         }
         return lastValue;
     }
 
-    float lastExponent = std::numeric_limits<float>::quiet_NaN();  // NaN never compares equal
+    float lastW = std::numeric_limits<float>::quiet_NaN();  // NaN never compares equal
+    float lastSampleRate = std::numeric_limits<float>::quiet_NaN();
     float lastValue = 0.0f;
 };
 
@@ -74,7 +76,8 @@ struct EchoMemory
     }
 
     // Coefficient and modulation caches (not signal state, never need clearing).
-    EchoCachedExp lowCutCoefficient, highCutCoefficient, transmitterHighPassCoefficient, transmitterLowpassCoefficient;
+    EchoCachedCoefficient lowCutCoefficient, highCutCoefficient;
+    EchoCachedCoefficient transmitterHighPassCoefficient, transmitterLowpassCoefficient;
     EchoCachedSine slowSine { 6.2831855f }, fastSine { 6.2831855f }, fastTripleSine { 3.0f * 6.2831855f };
 
     // Clears the lines, write indices and cut filters; the style memories and the noise generator

@@ -114,7 +114,10 @@ double onePoleHighPass (double c, double w)
     const auto z1 = std::polar (1.0, -w);
     return std::abs (c * (1.0 - z1) / (1.0 - c * z1));
 }
-double cutoffCoefficient (double hz, double sampleRate) { return std::exp (-2.0 * juce::MathConstants<double>::pi * hz / sampleRate); }
+double cutoffCoefficient (double hz, double sampleRate)
+{
+    return std::exp (-juce::MathConstants<double>::twoPi * hz / sampleRate);
+}
 } // namespace
 
 TEST (Echo, FreeTimeRepeatsAnImpulseAfterExactlyTheEchoTime)
@@ -128,7 +131,8 @@ TEST (Echo, FreeTimeRepeatsAnImpulseAfterExactlyTheEchoTime)
         const int length = (int) std::round (d) + 400;
         const auto output = render (*processor, makeImpulse (length, 0, 0.01f));
         for (int ch : { 0, 1 })
-            expectRepeatAt (output, ch, (int) std::round (d), std::to_string (seconds) + " s, channel " + std::to_string (ch));
+            expectRepeatAt (output, ch, (int) std::round (d),
+                            std::to_string (seconds) + " s, channel " + std::to_string (ch));
     }
 }
 
@@ -169,10 +173,12 @@ TEST (Echo, SyncDivisionsWithAndWithoutTheSyncSwitch)
     };
     for (const auto& c : cases)
     {
-        auto processor = makeEcho ({ { P::echoTime, 0.3f }, { P::echoSyncOn, c.syncOn }, { P::echoSyncDivision, (float) c.division } });
+        auto processor = makeEcho (
+            { { P::echoTime, 0.3f }, { P::echoSyncOn, c.syncOn }, { P::echoSyncDivision, (float) c.division } });
         const int d = (int) (c.beats * 0.5f * 48000.0f);
         const auto output = render (*processor, makeImpulse (d + 400, 0, 0.01f), 4096);
-        expectRepeatAt (output, 0, d, "sync " + std::to_string (c.syncOn) + ", division " + std::to_string (c.division));
+        const auto label = "sync " + std::to_string (c.syncOn) + ", division " + std::to_string (c.division);
+        expectRepeatAt (output, 0, d, label);
     }
 
     // Sync off with "Free (ms)" is the only setting that plays the free time.
@@ -200,7 +206,8 @@ TEST (Echo, HostTempoWithFallbackLimitsAndTheLongestDelay)
         FixedTempoPlayHead playHead (c.bpm);
         auto processor = makeEcho ({ { P::echoSyncDivision, (float) c.division } }, c.sampleRate, 2, &playHead);
         const auto output = render (*processor, makeImpulse (c.delay + 400, 0, 0.01f), 4096);
-        expectRepeatAt (output, 0, c.delay, std::to_string (c.bpm.value_or (-1.0)) + " BPM at " + std::to_string (c.sampleRate));
+        const auto label = std::to_string (c.bpm.value_or (-1.0)) + " BPM at " + std::to_string (c.sampleRate);
+        expectRepeatAt (output, 0, c.delay, label);
     }
 }
 
@@ -440,12 +447,19 @@ TEST (Echo, SteadySineGainOfStylesAndCuts)
     const auto ambient = [&] (double hz) { return 0.7 / std::abs (1.0 - 0.3 * std::polar (1.0, -w (hz))); };
     const auto transmitter = [&] (double hz)
     {
-        return onePoleHighPass (std::exp (-2513.2742 / sr), w (hz)) * onePoleLowpass (std::exp (-18849.557 / sr), w (hz));
+        return onePoleHighPass (std::exp (-2513.2742 / sr), w (hz))
+               * onePoleLowpass (std::exp (-18849.557 / sr), w (hz));
     };
     const auto lowCut = [&] (double cut, double hz)
-    { return onePoleHighPass (cutoffCoefficient (cut, sr), w (hz)) / onePoleHighPass (cutoffCoefficient (20.0, sr), w (hz)); };
+    {
+        return onePoleHighPass (cutoffCoefficient (cut, sr), w (hz))
+               / onePoleHighPass (cutoffCoefficient (20.0, sr), w (hz));
+    };
     const auto highCut = [&] (double cut, double hz)
-    { return onePoleLowpass (cutoffCoefficient (cut, sr), w (hz)) / onePoleLowpass (cutoffCoefficient (20000.0, sr), w (hz)); };
+    {
+        return onePoleLowpass (cutoffCoefficient (cut, sr), w (hz))
+               / onePoleLowpass (cutoffCoefficient (20000.0, sr), w (hz));
+    };
 
     struct Case { const char* name; Settings settings; double hz; double expected; };
     const Case cases[] = {
@@ -486,8 +500,11 @@ TEST (Echo, FullFeedbackStaysBoundedWithATanhInTheLoop)
     for (const auto& c : cases)
         for (const float stereo : { 0.0f, 2.0f })
         {
-            auto processor = makeEcho ({ { P::echoTime, 0.05f }, { P::echoFeedback, 100.0f }, { P::echoStyle, (float) c.style },
-                                         { P::echoSaturation, c.saturation }, { P::echoStereo, stereo } });
+            auto processor = makeEcho ({ { P::echoTime, 0.05f },
+                                         { P::echoFeedback, 100.0f },
+                                         { P::echoStyle, (float) c.style },
+                                         { P::echoSaturation, c.saturation },
+                                         { P::echoStereo, stereo } });
             auto input = makeNoise (48000 * 4, 8, 1.0f);
             input.clear (4800, input.getNumSamples() - 4800);  // a 0.1 s burst at full scale
             const auto output = render (*processor, input);
@@ -518,7 +535,8 @@ TEST (Echo, PrepareToPlayClearsTheLoopButKeepsTheStyleMemories)
         EXPECT_EQ (m.echoWritePos[(size_t) ch], 0);
         EXPECT_EQ (m.echoLowCutLowpass[(size_t) ch], 0.0f);
         EXPECT_EQ (m.echoHighCutLowpass[(size_t) ch], 0.0f);
-        EXPECT_TRUE (std::all_of (m.echoLine[(size_t) ch].begin(), m.echoLine[(size_t) ch].end(), [] (float v) { return v == 0.0f; }));
+        const auto& line = m.echoLine[(size_t) ch];
+        EXPECT_TRUE (std::all_of (line.begin(), line.end(), [] (float v) { return v == 0.0f; }));
     }
     EXPECT_EQ (Inspect::lfoSlow (*processor), 0.0f);
     EXPECT_EQ (Inspect::lfoFast (*processor), 0.0f);
