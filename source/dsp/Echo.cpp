@@ -1,3 +1,155 @@
+// The echo: a feedback delay with seven character styles and three stereo modes, free or
+// tempo-synced time, low and high cut and saturation inside the loop, a wet/dry mix and ducking
+// of the wet part under the dry voice. What is heard is exactly what is fed back.
 #include "../PluginProcessor.h"
 
-float OrvellaAudioProcessor::processEcho (float x, int) noexcept { return x; }
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int lineLength = EchoMemory::lineLength;
+constexpr float twoPi = 6.2831855f;
+
+// Beats (quarter notes) for table index 0-5: 1/16, 1/8, 1/4, 1/2, dotted 1/2, 1/1.
+float beatsForDivision (int index) noexcept
+{
+    constexpr float beats[] = { 0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f };
+    return index >= 0 && index < 6 ? beats[index] : 1.0f;
+}
+
+// Division choices are 0 "Free (ms)", 1 "1/16" ... 6 "1/1". With sync off, "Free (ms)" uses the free
+// time and every other choice its note value; with sync on, every choice moves up one note value
+// ("Free (ms)" plays 1/16, "1/4" plays a half note) and "1/1" stays a whole note.
+float delayInSeconds (float division, float syncSwitch, float freeSeconds, float secondsPerBeat) noexcept
+{
+    const int nearest = (int) std::nearbyint (division);  // halves to even
+    int index = std::clamp (nearest, 0, 6);
+    const bool sync = syncSwitch > 0.5f;
+    if (sync && nearest < 6)
+        ++index;
+    if (sync || index != 0)
+        return beatsForDivision (index - 1) * secondsPerBeat;
+    return freeSeconds;
+}
+
+// An index from -lineLength to lineLength - 1, brought into the line.
+int wrapIndex (int index) noexcept { return index < 0 ? index + lineLength : index; }
+
+float softClip (float v, float drive) noexcept { return std::tanh (drive * v) / drive; }
+} // namespace
+
+float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
+{
+    if (smoothed[Param::echoOn] <= 0.0001f)
+        return x;  // line, write index and filters stay as they are
+
+    auto& m = echoMemory;
+    auto& line = m.echoLine[(size_t) ch];
+    auto& writePos = m.echoWritePos[(size_t) ch];
+    const float sr = block.sampleRate;
+
+    // Delay in samples. "Wide" sets the right repeats 8 % later, "Ping-Pong" at half the time.
+    float d = delayInSeconds (smoothed[Param::echoSyncDivision], smoothed[Param::echoSyncOn],
+                              smoothed[Param::echoTime], block.secondsPerBeat)
+              * sr;
+    if (ch == 1 && block.echoStereo == 1)
+        d *= 1.08f;
+    else if (ch == 1 && block.echoStereo == 2)
+        d *= 0.5f;
+
+    // From 1 sample to 3 s less one sample. Above 192 kHz three seconds no longer fit in the line,
+    // so there the line's own length is the limit (1.5 s at 384 kHz) and no read leaves the line.
+    const int longest = (int) std::min (sr * 3.0f, (float) lineLength) - 1;
+    d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f;  // written so that a NaN reads 1 sample
+
+    // Linear interpolation between the sample whole samples old and the one a sample older, so a
+    // fractional delay lands between them and a gliding time moves the read position smoothly.
+    // Indices wrap around the line (whole is at most lineLength - 1).
+    const int whole = (int) d;
+    const float fraction = d - std::floor (d);
+    const int newer = wrapIndex (writePos - whole);
+    const int older = wrapIndex (newer - 1);
+    float y = line[(size_t) newer] * (1.0f - fraction) + line[(size_t) older] * fraction;
+
+    // Style colouring, with the two shared modulation phases.
+    const float slow = echoLfoSlow;
+    const float fast = echoLfoFast;
+    switch (block.echoStyle)
+    {
+        case 0:  // "Studio Tape"
+            y = softClip (y * (1.0f + 0.002f * m.slowSine (slow)), 1.1f);
+            break;
+        case 1:  // "Plex"
+            y = softClip (y * (1.0f + 0.003f * m.fastSine (fast)), 1.3f);
+            break;
+        case 2:  // "Space": the channels wobble in opposite phase
+            y = std::tanh (1.2f * y) / 1.2f * (1.0f + 0.01f * std::sin (twoPi * (slow + 0.5f * (float) ch)));
+            break;
+        case 3:  // "Cheap Tape": two wobbles, hard drive, noise riding on the level
+        {
+            const float wobble = 1.0f + 0.008f * m.slowSine (slow) + 0.006f * m.fastTripleSine (fast);
+            const float t = 0.5f * std::tanh (2.0f * y * wobble);
+            y = t + 0.01f * (m.nextUniform() - 0.5f) * std::abs (t);
+            break;
+        }
+        case 4:  // "Memory": 1/2048 steps, halves away from zero
+            y = softClip (std::round (2048.0f * y) / 2048.0f, 1.4f);
+            break;
+        case 5:  // "Ambient": a smoother, the channels wobbling a quarter cycle apart
+        {
+            auto& smoother = m.echoAmbientSmoother[(size_t) ch];
+            smoother = 0.7f * y + 0.3f * smoother;
+            y = smoother * (1.0f + 0.005f * std::sin (twoPi * (slow + 0.25f * (float) ch)));
+            break;
+        }
+        case 6:  // "Transmitter": 400 Hz high-pass, 3 kHz low-pass, hard drive
+        {
+            auto& highPassMemory = m.echoTransmitterHighPass[(size_t) ch];
+            auto& lowpassMemory = m.echoTransmitterLowpass[(size_t) ch];
+            const float highPassC = m.transmitterHighPassCoefficient (2513.2742f, sr);
+            const float lowpassC = m.transmitterLowpassCoefficient (18849.557f, sr);
+            highPassMemory = highPassC * highPassMemory + (1.0f - highPassC) * y;
+            const float h = y - highPassMemory;
+            lowpassMemory = lowpassC * lowpassMemory + (1.0f - lowpassC) * h;
+            y = softClip (lowpassMemory, 2.5f);
+            break;
+        }
+        default:
+            break;
+    }
+
+    auto& lowCutMemory = m.echoLowCutLowpass[(size_t) ch];
+    const float lowCutC = m.lowCutCoefficient (twoPi * smoothed[Param::echoLowCut], sr);
+    lowCutMemory = lowCutC * lowCutMemory + (1.0f - lowCutC) * y;
+    y -= lowCutMemory;
+
+    auto& highCutMemory = m.echoHighCutLowpass[(size_t) ch];
+    const float highCutC = m.highCutCoefficient (twoPi * smoothed[Param::echoHighCut], sr);
+    highCutMemory = highCutC * highCutMemory + (1.0f - highCutC) * y;
+    y = highCutMemory;
+
+    const float saturation = smoothed[Param::echoSaturation];
+    if (saturation > 0.01f)
+        y = softClip (y, 1.0f + 4.0f * saturation);
+
+    // Feedback; "Ping-Pong" also takes half of it from the other channel's line, uninterpolated,
+    // half this channel's delay back from the other write index.
+    const float feedback = smoothed[Param::echoFeedback];
+    float f = feedback * y;
+    if (block.echoStereo == 2)
+    {
+        const int other = 1 - ch;
+        const int j = wrapIndex (m.echoWritePos[(size_t) other] - (int) (0.5f * d));
+        f += 0.5f * feedback * m.echoLine[(size_t) other][(size_t) j];
+    }
+
+    line[(size_t) writePos] = x + f;
+    if (++writePos == lineLength)
+        writePos = 0;
+
+    // Ducking follows the dry sample itself: a dry level of 1/2.2 at full ducking mutes the echo.
+    const float q = std::abs (x) * 2.2f * smoothed[Param::echoDucking];
+    const float g = smoothed[Param::echoMix] * smoothed[Param::echoOn] * (1.0f - std::min (q, 1.0f));
+    return x * (1.0f - g) + y * g;
+}

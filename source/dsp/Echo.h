@@ -1,8 +1,93 @@
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// One-pole coefficient e^(-w / sr) for w = 2 pi f, remembering its last inputs so that a steady
+// control costs nothing: the same bits in give the same bits out, the arithmetic is unchanged.
+struct EchoCachedCoefficient
+{
+    float operator() (float w, float sampleRate) noexcept
+    {
+        if (w != lastW || sampleRate != lastSampleRate)
+        {
+            lastW = w;
+            lastSampleRate = sampleRate;
+            lastValue = std::exp (-w / sampleRate);
+        }
+        return lastValue;
+    }
+
+    float lastW = std::numeric_limits<float>::quiet_NaN();  // NaN never compares equal
+    float lastSampleRate = std::numeric_limits<float>::quiet_NaN();
+    float lastValue = 0.0f;
+};
+
+// Sine of a multiple of one of the shared phases (in cycles); both channels ask for the same phase
+// in one sample, so the second asks for nothing new.
+struct EchoCachedSine
+{
+    explicit EchoCachedSine (float radiansPerCycleToUse) noexcept : radiansPerCycle (radiansPerCycleToUse) {}
+
+    float operator() (float phase) noexcept
+    {
+        if (phase != lastPhase)
+        {
+            lastPhase = phase;
+            lastValue = std::sin (radiansPerCycle * phase);
+        }
+        return lastValue;
+    }
+
+    float radiansPerCycle;
+    float lastPhase = std::numeric_limits<float>::quiet_NaN();
+    float lastValue = 0.0f;
+};
+
 // Signal memory of the Echo stage: one slot per channel for two channels.
 struct EchoMemory
 {
-    // Back to the state after construction, as prepareToPlay requires.
-    void reset() noexcept {}
+    // 3 s at 192 kHz per channel.
+    static constexpr int lineLength = 576000;
+
+    std::array<std::array<float, lineLength>, 2> echoLine {};
+    std::array<int, 2> echoWritePos {};
+    std::array<float, 2> echoLowCutLowpass {};
+    std::array<float, 2> echoHighCutLowpass {};
+
+    // Style memories of "Ambient" and "Transmitter": they keep their values across prepareToPlay.
+    std::array<float, 2> echoAmbientSmoother {};
+    std::array<float, 2> echoTransmitterHighPass {};
+    std::array<float, 2> echoTransmitterLowpass {};
+
+    // Noise of "Cheap Tape": a xorshift generator owned by this processor, so instances never share
+    // or race on a global state. Seeded once at construction and never reseeded.
+    std::uint32_t noiseState = 0x9e3779b9u;
+
+    // Uniform in [0, 1).
+    float nextUniform() noexcept
+    {
+        noiseState ^= noiseState << 13;
+        noiseState ^= noiseState >> 17;
+        noiseState ^= noiseState << 5;
+        return (float) (noiseState >> 8) * (1.0f / 16777216.0f);
+    }
+
+    // Coefficient and modulation caches (not signal state, never need clearing).
+    EchoCachedCoefficient lowCutCoefficient, highCutCoefficient;
+    EchoCachedCoefficient transmitterHighPassCoefficient, transmitterLowpassCoefficient;
+    EchoCachedSine slowSine { 6.2831855f }, fastSine { 6.2831855f }, fastTripleSine { 3.0f * 6.2831855f };
+
+    // Clears the lines, write indices and cut filters; the style memories and the noise generator
+    // carry on.
+    void reset() noexcept
+    {
+        for (auto& line : echoLine)
+            line.fill (0.0f);
+        echoWritePos = {};
+        echoLowCutLowpass = {};
+        echoHighCutLowpass = {};
+    }
 };
