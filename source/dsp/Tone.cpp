@@ -1,3 +1,64 @@
+// Tone: a one-pole high-pass against rumble, then two one-pole splits of the high-passed signal whose
+// low band (below 240 Hz, body) and high band (above 3600 Hz, presence) are scaled and added back.
 #include "../PluginProcessor.h"
 
-float OrvellaAudioProcessor::processTone (float x, int) noexcept { return x; }
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float bodyRadiansPerSecond = 1507.9645f;     // 2π · 240 Hz
+constexpr float presenceRadiansPerSecond = 22619.467f; // 2π · 3600 Hz
+
+float rememberedExp (ToneMemory::Remembered& memo, float argument) noexcept
+{
+    if (! (argument == memo.argument))
+    {
+        memo.argument = argument;
+        memo.result = std::exp (argument);
+    }
+    return memo.result;
+}
+
+float rememberedPowerOfTen (ToneMemory::Remembered& memo, float exponent) noexcept
+{
+    if (! (exponent == memo.argument))
+    {
+        memo.argument = exponent;
+        memo.result = std::pow (10.0f, exponent);
+    }
+    return memo.result;
+}
+} // namespace
+
+float OrvellaAudioProcessor::processTone (float x, int ch) noexcept
+{
+    // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
+    // (about 0.184 s, 20 ms times ln 10000). While off the memories keep their values.
+    if (smoothed[Param::toneOn] <= 0.0001f)
+        return x;
+
+    auto& m = toneMemory;
+    const float sampleRate = block.sampleRate;
+
+    const float cutoff = juce::jlimit (20.0f, 300.0f, smoothed[Param::toneHighPass]);
+    const float a = rememberedExp (m.highPassCoefficient, -twoPi * cutoff / sampleRate);
+    m.toneHighPassLowpass[ch] = a * m.toneHighPassLowpass[ch] + (1.0f - a) * x;
+    const float highPassed = x - m.toneHighPassLowpass[ch];
+
+    const float bodyPole = rememberedExp (m.bodyCoefficient, -bodyRadiansPerSecond / sampleRate);
+    m.toneBodyLowpass[ch] = bodyPole * m.toneBodyLowpass[ch] + (1.0f - bodyPole) * highPassed;
+    const float lowBand = m.toneBodyLowpass[ch];
+
+    const float presencePole = rememberedExp (m.presenceCoefficient, -presenceRadiansPerSecond / sampleRate);
+    m.tonePresenceLowpass[ch] = presencePole * m.tonePresenceLowpass[ch] + (1.0f - presencePole) * highPassed;
+    const float highBand = highPassed - m.tonePresenceLowpass[ch];
+
+    const float bodyGain =
+        rememberedPowerOfTen (m.bodyGain, juce::jlimit (-12.0f, 12.0f, smoothed[Param::toneBody]) / 20.0f);
+    const float presenceGain =
+        rememberedPowerOfTen (m.presenceGain, juce::jlimit (-12.0f, 12.0f, smoothed[Param::tonePresence]) / 20.0f);
+
+    // At 0 dB both added bands are multiplied by exactly 0, leaving the plain high-pass.
+    return highPassed + 0.55f * (bodyGain - 1.0f) * lowBand + 0.5f * (presenceGain - 1.0f) * highBand;
+}
