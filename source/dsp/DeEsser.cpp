@@ -26,7 +26,7 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     const float amount = smoothed[Param::deEsserAmount] * smoothed[Param::deEsserOn];
     const float mix = smoothed[Param::deEsserMix];
     const bool listen = block.deEsserListen;
-    if (!listen && (amount < 0.001f || mix < 0.001f))
+    if (! listen && (amount < 0.001f || mix < 0.001f))
         return x;
 
     auto& m = deEsserMemory;

@@ -5,8 +5,8 @@
 // Signal memory of the DeEsser stage: one slot per channel for two channels.
 struct DeEsserMemory
 {
-    float deEsserLowpass[2]{};  // band split; the remainder above it is the sibilance band
-    float deEsserEnvelope[2]{}; // band envelope per channel, linear amplitude; no stereo link
+    float deEsserLowpass[2] {};  // band split; the remainder above it is the sibilance band
+    float deEsserEnvelope[2] {}; // band envelope per channel, linear amplitude; no stereo link
 
     // The last argument and result of an exponential. A control that holds still then costs one
     // comparison instead of the call: the same argument always gives the same result.

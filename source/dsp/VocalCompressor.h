@@ -5,7 +5,7 @@
 // Signal memory of the VocalCompressor stage: one slot per channel for two channels.
 struct VocalCompressorMemory
 {
-    float compEnvelope[2]{}; // detector envelope per channel, linear amplitude; no stereo link
+    float compEnvelope[2] {}; // detector envelope per channel, linear amplitude; no stereo link
 
     // The last argument and result of an exponential. A time that holds still then costs one
     // comparison instead of the call: the same argument always gives the same result.

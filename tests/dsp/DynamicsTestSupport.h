@@ -18,17 +18,17 @@ template <> struct ProcessorInspector<DynamicsTag>
     static std::vector<float> toneState (const OrvellaAudioProcessor& p)
     {
         const auto& m = p.toneMemory;
-        return {m.toneHighPassLowpass[0], m.toneHighPassLowpass[1], m.toneBodyLowpass[0],
-                m.toneBodyLowpass[1],     m.tonePresenceLowpass[0], m.tonePresenceLowpass[1]};
+        return { m.toneHighPassLowpass[0], m.toneHighPassLowpass[1], m.toneBodyLowpass[0],
+                 m.toneBodyLowpass[1],     m.tonePresenceLowpass[0], m.tonePresenceLowpass[1] };
     }
     static std::vector<float> compressorState (const OrvellaAudioProcessor& p)
     {
-        return {p.compressorMemory.compEnvelope[0], p.compressorMemory.compEnvelope[1]};
+        return { p.compressorMemory.compEnvelope[0], p.compressorMemory.compEnvelope[1] };
     }
     static std::vector<float> deEsserState (const OrvellaAudioProcessor& p)
     {
         const auto& m = p.deEsserMemory;
-        return {m.deEsserLowpass[0], m.deEsserLowpass[1], m.deEsserEnvelope[0], m.deEsserEnvelope[1]};
+        return { m.deEsserLowpass[0], m.deEsserLowpass[1], m.deEsserEnvelope[0], m.deEsserEnvelope[1] };
     }
 };
 
@@ -51,9 +51,11 @@ inline std::unique_ptr<OrvellaAudioProcessor> makeIsolated (const Settings& sett
 }
 
 // The output stage ends in a DC blocker, out[n] = y[n] - y[n-1] + R out[n-1] with R = 1 - 20/sr.
-// Running it backwards recovers y, the signal that left the effect stages (output gain 0 dB). Each
-// rounding error of the forward pass enters y once and otherwise only through (1 - R), so y comes back
-// to within a few 1e-7 of full scale.
+// Running it backwards recovers y, the signal that left the effect stages (output gain 0 dB). Every
+// rounding of the forward pass stays in the recovered y, which therefore wanders off like a random walk
+// of float steps of the output: about 2e-8 times the level times the square root of the sample count
+// (measured: 1e-6 after 24000 samples of noise at 0.5, 5e-6 after 96000 at 0.9). Fine for impulses,
+// decays and short signals; for long loud ones compare the outputs of two processors instead.
 inline std::vector<double> beforeDcBlocker (const juce::AudioBuffer<float>& output, int ch, double sampleRate)
 {
     const double pole = (double) (1.0f - 20.0f / (float) sampleRate);
@@ -99,6 +101,6 @@ inline std::complex<double> componentAt (const std::vector<double>& y, double fr
 
 inline std::vector<double> channelOf (const juce::AudioBuffer<float>& buffer, int ch)
 {
-    return {buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples()};
+    return { buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples() };
 }
 } // namespace dynamics

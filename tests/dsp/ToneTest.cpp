@@ -11,9 +11,9 @@ constexpr double sampleRate = 48000.0;
 
 TEST (Tone, AtZeroDecibelsItIsExactlyAFirstOrderHighPass)
 {
-    for (const float cutoff : {20.0f, 70.0f, 300.0f})
+    for (const float cutoff : { 20.0f, 70.0f, 300.0f })
     {
-        auto processor = makeIsolated ({{Param::toneOn, 1.0f}, {Param::toneHighPass, cutoff}});
+        auto processor = makeIsolated ({ { Param::toneOn, 1.0f }, { Param::toneHighPass, cutoff } });
         const auto output = render (*processor, makeImpulse (9600, 0, 1.0f));
 
         const double a = onePoleCoefficient (cutoff, sampleRate);
@@ -40,22 +40,24 @@ TEST (Tone, BodyAndPresenceFollowTheResponseOfTheirOnePoleSplits)
     };
     // Body inside its band, well below 240 Hz; presence inside its band, well above 3600 Hz.
     std::vector<Case> cases;
-    for (const float dB : {-12.0f, -6.0f, 6.0f, 12.0f})
+    for (const float dB : { -12.0f, -6.0f, 6.0f, 12.0f })
     {
-        for (const double f : {60.0, 120.0})
-            cases.push_back ({Param::toneBody, dB, f});
-        for (const double f : {8000.0, 12000.0})
-            cases.push_back ({Param::tonePresence, dB, f});
+        for (const double f : { 60.0, 120.0 })
+            cases.push_back ({ Param::toneBody, dB, f });
+        for (const double f : { 8000.0, 12000.0 })
+            cases.push_back ({ Param::tonePresence, dB, f });
     }
 
     const double highPass = 20.0;                             // lowest, to leave the body band as clear as it gets
     const int length = 48000, settled = 24000, window = 4800; // the window holds whole periods
     for (const auto& c : cases)
     {
-        auto processor =
-            makeIsolated ({{Param::toneOn, 1.0f}, {Param::toneHighPass, (float) highPass}, {c.control, c.decibels}});
+        auto processor = makeIsolated (
+            { { Param::toneOn, 1.0f }, { Param::toneHighPass, (float) highPass }, { c.control, c.decibels } });
         const auto input = makeSine (c.frequency, sampleRate, length, 0.25f);
+        auto bypassed = makeIsolated ({});
         const auto output = render (*processor, input);
+        const auto reference = render (*bypassed, input);
 
         // The stage as built: the high-pass, then the low band (240 Hz low-pass) scaled by
         // 0.55 (gb - 1) and the high band (what a 3600 Hz low-pass leaves) by 0.5 (gp - 1) added back.
@@ -67,13 +69,15 @@ TEST (Tone, BodyAndPresenceFollowTheResponseOfTheirOnePoleSplits)
         const auto expected =
             (1.0 - lowpass (highPass)) * (1.0 + bodyScale * lowpass (240.0) + presenceScale * (1.0 - lowpass (3600.0)));
 
-        const auto x = componentAt (channelOf (input, 0), c.frequency, sampleRate, settled, window);
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto measured =
-                componentAt (beforeDcBlocker (output, ch, sampleRate), c.frequency, sampleRate, settled, window) / x;
-            // Gain and phase together; 1e-5 is 0.0001 dB, about a hundred float steps. The slowest
-            // transient (the 20 Hz high-pass, 8 ms) has died out long before the window.
+            // Both runs end in the same linear DC blocker, so the ratio of their outputs is the stage's
+            // response, gain and phase together.
+            const auto component = [&] (const juce::AudioBuffer<float>& buffer)
+            { return componentAt (channelOf (buffer, ch), c.frequency, sampleRate, settled, window); };
+            const auto measured = component (output) / component (reference);
+            // 1e-5 is 0.0001 dB; float rounding of coefficients and filters stays near 1e-6. The slowest
+            // transients (the 20 Hz high-pass, 8 ms; the DC blocker, 50 ms) have died out before the window.
             EXPECT_LT (std::abs (measured / expected - 1.0), 1e-5)
                 << (c.control == Param::toneBody ? "body " : "presence ") << c.decibels << " dB at " << c.frequency
                 << " Hz: " << 20.0 * std::log10 (std::abs (measured)) << " dB, expected "
@@ -84,12 +88,12 @@ TEST (Tone, BodyAndPresenceFollowTheResponseOfTheirOnePoleSplits)
 
 TEST (Tone, ConstantInputDecaysToZero)
 {
-    for (const float cutoff : {20.0f, 70.0f, 300.0f})
+    for (const float cutoff : { 20.0f, 70.0f, 300.0f })
     {
-        auto processor = makeIsolated ({{Param::toneOn, 1.0f},
-                                        {Param::toneHighPass, cutoff},
-                                        {Param::toneBody, 12.0f},
-                                        {Param::tonePresence, 12.0f}});
+        auto processor = makeIsolated ({ { Param::toneOn, 1.0f },
+                                         { Param::toneHighPass, cutoff },
+                                         { Param::toneBody, 12.0f },
+                                         { Param::tonePresence, 12.0f } });
         const auto output = render (*processor, makeConstant (0.5f, 48000));
         for (int ch = 0; ch < 2; ++ch)
         {
