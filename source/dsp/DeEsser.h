@@ -8,8 +8,8 @@ struct DeEsserMemory
     float deEsserLowpass[2] {};  // band split; the remainder above it is the sibilance band
     float deEsserEnvelope[2] {}; // band envelope per channel, linear amplitude; no stereo link
 
-    // The last argument and result of an exponential. A control that holds still then costs one
-    // comparison instead of the call: the same argument always gives the same result.
+    // The last argument and result of an exponential, a logarithm or a power of ten. An argument that
+    // holds still then costs one comparison instead of the call: the same argument gives the same result.
     struct Remembered
     {
         float argument = std::numeric_limits<float>::quiet_NaN();
@@ -18,6 +18,8 @@ struct DeEsserMemory
 
     // Shared by both channels: the arguments depend only on the smoothed split and the sample rate.
     Remembered splitCoefficient, attackCoefficient, releaseCoefficient;
+    // Per channel: the logarithm of the band envelope and the gain that follows from it.
+    Remembered envelopeLog[2], gain[2];
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

@@ -7,8 +7,8 @@ struct VocalCompressorMemory
 {
     float compEnvelope[2] {}; // detector envelope per channel, linear amplitude; no stereo link
 
-    // The last argument and result of an exponential. A time that holds still then costs one
-    // comparison instead of the call: the same argument always gives the same result.
+    // The last argument and result of an exponential, a logarithm or a power of ten. An argument that
+    // holds still then costs one comparison instead of the call: the same argument gives the same result.
     struct Remembered
     {
         float argument = std::numeric_limits<float>::quiet_NaN();
@@ -17,6 +17,8 @@ struct VocalCompressorMemory
 
     // Shared by both channels: the arguments depend only on the smoothed times and the sample rate.
     Remembered attackCoefficient, releaseCoefficient;
+    // Per channel: the logarithm of the envelope and the gain that follows from it.
+    Remembered envelopeLog[2], gain[2];
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

@@ -12,7 +12,8 @@
 #include <vector>
 
 struct DynamicsTag;
-template <> struct ProcessorInspector<DynamicsTag>
+template <>
+struct ProcessorInspector<DynamicsTag>
 {
     // Each stage's signal memory for both channels, without the remembered exponentials.
     static std::vector<float> toneState (const OrvellaAudioProcessor& p)
