@@ -15,7 +15,7 @@ struct DynamicsTag;
 template <>
 struct ProcessorInspector<DynamicsTag>
 {
-    // Each stage's signal memory for both channels, without the remembered exponentials.
+    // Each stage's signal memory for both channels, without the remembered function results.
     static std::vector<float> toneState (const OrvellaAudioProcessor& p)
     {
         const auto& m = p.toneMemory;
