@@ -1,3 +1,69 @@
+// De-esser: splits off the band above a chosen frequency, follows its level and turns only that band
+// down by the amount it exceeds the threshold, scaled by the amount control. Listen plays the band alone.
 #include "../PluginProcessor.h"
 
-float OrvellaAudioProcessor::processDeEsser (float x, int) noexcept { return x; }
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+// f (argument), or the result of the last call when the argument is the same.
+template <typename Function>
+float recall (DeEsserMemory::Remembered& memo, Function f, float argument) noexcept
+{
+    if (! (argument == memo.argument))
+    {
+        memo.argument = argument;
+        memo.result = f (argument);
+    }
+    return memo.result;
+}
+
+float exponential (float x) noexcept { return std::exp (x); }
+float decimalLogarithm (float x) noexcept { return std::log10 (x); }
+float powerOfTen (float x) noexcept { return std::pow (10.0f, x); }
+} // namespace
+
+float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
+{
+    // The on-switch fades the amount, so switching off fades the reduction out over the 20 ms
+    // smoothing before the stage stops. Listen, read once per block, keeps the stage running.
+    const float amount = smoothed[Param::deEsserAmount] * smoothed[Param::deEsserOn];
+    const float mix = smoothed[Param::deEsserMix];
+    const bool listen = block.deEsserListen;
+    if (! listen && (amount < 0.001f || mix < 0.001f))
+        return x;
+
+    auto& m = deEsserMemory;
+    const float sampleRate = block.sampleRate;
+
+    const float split = juce::jlimit (2500.0f, 12000.0f, smoothed[Param::deEsserFreq]);
+    const float c = recall (m.splitCoefficient, exponential, -twoPi * split / sampleRate);
+    m.deEsserLowpass[ch] = c * m.deEsserLowpass[ch] + (1.0f - c) * x;
+    const float low = m.deEsserLowpass[ch];
+    const float band = x - low;
+
+    // 2 ms attack, 60 ms release.
+    const float level = std::abs (band);
+    float& envelope = m.deEsserEnvelope[ch];
+    const float k = level > envelope ? recall (m.attackCoefficient, exponential, -1.0f / (0.002f * sampleRate))
+                                     : recall (m.releaseCoefficient, exponential, -1.0f / (0.06f * sampleRate));
+    envelope = k * envelope + (1.0f - k) * level;
+
+    if (listen)
+        return band;
+
+    // Each dB of band level over the threshold is removed in proportion to the amount: at 100 % the
+    // band is held at the threshold. The low part is never changed.
+    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm.
+    const float levelDb = 20.0f * recall (m.envelopeLog[ch], decimalLogarithm, std::max (envelope, 1.0e-6f));
+    const float reductionDb =
+        juce::jlimit (0.0f, 1.0f, amount) * std::max (levelDb - smoothed[Param::deEsserThreshold], 0.0f);
+    // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
+    const float gain = reductionDb == 0.0f ? 1.0f : recall (m.gain[ch], powerOfTen, -reductionDb / 20.0f);
+    const float processed = low + band * gain;
+
+    const float wet = juce::jlimit (0.0f, 1.0f, mix);
+    return x * (1.0f - wet) + processed * wet;
+}

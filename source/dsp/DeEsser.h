@@ -1,8 +1,26 @@
 #pragma once
 
+#include <limits>
+
 // Signal memory of the DeEsser stage: one slot per channel for two channels.
 struct DeEsserMemory
 {
+    float deEsserLowpass[2] {};  // band split; the remainder above it is the sibilance band
+    float deEsserEnvelope[2] {}; // band envelope per channel, linear amplitude; no stereo link
+
+    // The last argument and result of an exponential, a logarithm or a power of ten. An argument that
+    // holds still then costs one comparison instead of the call: the same argument gives the same result.
+    struct Remembered
+    {
+        float argument = std::numeric_limits<float>::quiet_NaN();
+        float result = 0.0f;
+    };
+
+    // Shared by both channels: the arguments depend only on the smoothed split and the sample rate.
+    Remembered splitCoefficient, attackCoefficient, releaseCoefficient;
+    // Per channel: the logarithm of the band envelope and the gain that follows from it.
+    Remembered envelopeLog[2], gain[2];
+
     // Back to the state after construction, as prepareToPlay requires.
-    void reset() noexcept {}
+    void reset() noexcept { *this = {}; }
 };

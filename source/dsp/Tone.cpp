@@ -1,3 +1,59 @@
+// Tone: a one-pole high-pass against rumble, then two one-pole splits of the high-passed signal whose
+// low band (below 240 Hz, body) and high band (above 3600 Hz, presence) are scaled and added back.
 #include "../PluginProcessor.h"
 
-float OrvellaAudioProcessor::processTone (float x, int) noexcept { return x; }
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float bodyRadiansPerSecond = 1507.9645f;     // 2π · 240 Hz
+constexpr float presenceRadiansPerSecond = 22619.467f; // 2π · 3600 Hz
+
+// f (argument), or the result of the last call when the argument is the same.
+template <typename Function>
+float recall (ToneMemory::Remembered& memo, Function f, float argument) noexcept
+{
+    if (! (argument == memo.argument))
+    {
+        memo.argument = argument;
+        memo.result = f (argument);
+    }
+    return memo.result;
+}
+
+float exponential (float x) noexcept { return std::exp (x); }
+float powerOfTen (float x) noexcept { return std::pow (10.0f, x); }
+} // namespace
+
+float OrvellaAudioProcessor::processTone (float x, int ch) noexcept
+{
+    // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
+    // (about 0.184 s, 20 ms times ln 10000). While off the memories keep their values.
+    if (smoothed[Param::toneOn] <= 0.0001f)
+        return x;
+
+    auto& m = toneMemory;
+    const float sampleRate = block.sampleRate;
+
+    const float cutoff = juce::jlimit (20.0f, 300.0f, smoothed[Param::toneHighPass]);
+    const float a = recall (m.highPassCoefficient, exponential, -twoPi * cutoff / sampleRate);
+    m.toneHighPassLowpass[ch] = a * m.toneHighPassLowpass[ch] + (1.0f - a) * x;
+    const float highPassed = x - m.toneHighPassLowpass[ch];
+
+    const float bodyPole = recall (m.bodyCoefficient, exponential, -bodyRadiansPerSecond / sampleRate);
+    m.toneBodyLowpass[ch] = bodyPole * m.toneBodyLowpass[ch] + (1.0f - bodyPole) * highPassed;
+    const float lowBand = m.toneBodyLowpass[ch];
+
+    const float presencePole = recall (m.presenceCoefficient, exponential, -presenceRadiansPerSecond / sampleRate);
+    m.tonePresenceLowpass[ch] = presencePole * m.tonePresenceLowpass[ch] + (1.0f - presencePole) * highPassed;
+    const float highBand = highPassed - m.tonePresenceLowpass[ch];
+
+    const float bodyGain =
+        recall (m.bodyGain, powerOfTen, juce::jlimit (-12.0f, 12.0f, smoothed[Param::toneBody]) / 20.0f);
+    const float presenceGain =
+        recall (m.presenceGain, powerOfTen, juce::jlimit (-12.0f, 12.0f, smoothed[Param::tonePresence]) / 20.0f);
+
+    // At 0 dB both added bands are multiplied by exactly 0, leaving the plain high-pass.
+    return highPassed + 0.55f * (bodyGain - 1.0f) * lowBand + 0.5f * (presenceGain - 1.0f) * highBand;
+}
