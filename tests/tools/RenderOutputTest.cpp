@@ -316,14 +316,15 @@ TEST_F (RenderTest, OutputEqualsTheProcessorRunDirectlyAndTheTailEndsByTheRule)
     }
 }
 
-// A constant 0.5 that stops after 0.1 s: the output DC blocker (pole 1 - 20 / sr, a 50 ms time
+// A constant 0.5 that stops after 0.1 s, with every stage after the voice branch off: the output DC blocker (pole 1 - 20 / sr, a 50 ms time
 // constant) has decayed to 0.5 e^-2 = 0.068 by then, the drop to 0 takes it to -0.432, and that
 // decays to -90 dBFS in ln (0.432 / 3.162e-5) * 50 ms = 0.476 s, which the renderer keeps as tail.
 TEST_F (RenderTest, KeepsTheTailThatRingsPastTheInput)
 {
     const double sampleRate = 48000.0;
     writeAudioFile (file ("step.wav"), makeConstant (0.5f, 4800, 1), sampleRate, SampleFormat::float32);
-    const auto result = runRenderer ({"--set", "echoOn=off", "--set", "reverbOn=off", "--format", "float", "-o",
+    const auto result = runRenderer ({"--set", "echoOn=off", "--set", "reverbOn=off", "--set", "toneOn=off",
+                                      "--set", "vocalCompOn=off", "--set", "deEsserOn=off", "--format", "float", "-o",
                                       pathOf (file ("out.wav")), pathOf (file ("step.wav"))});
     ASSERT_EQ (result.exitCode, 0) << result.err;
 
