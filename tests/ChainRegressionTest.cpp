@@ -1,0 +1,126 @@
+// Pins the whole chain's output bit for bit. The hashes were taken from the straightforward
+// implementation (every coefficient computed afresh each sample), so any speed work that
+// reuses a result must leave every one of them unchanged.
+#include "support/ProcessorHarness.h"
+#include "support/StageSettings.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace
+{
+// A voice-like test signal from our own generator, so the input never depends on a library.
+juce::AudioBuffer<float> makeTestVoice (double sampleRate, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    std::uint32_t state = 0x2545f491u;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const float noise = ((float) (state >> 8) / 16777216.0f - 0.5f) * 0.1f;
+        const double t = i / sampleRate;
+        const float envelope = (i / 4800) % 5 == 4 ? 0.0f : 1.0f;  // gaps of silence
+        const float voice = (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * (196.0 + 20.0 * t) * t));
+        buffer.setSample (0, i, envelope * (voice + noise));
+        buffer.setSample (1, i, envelope * (0.8f * voice - noise));
+    }
+    return buffer;
+}
+
+std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a over the samples' bit patterns
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            std::uint32_t bits;
+            const float sample = buffer.getSample (ch, i);
+            std::memcpy (&bits, &sample, sizeof bits);
+            for (int b = 0; b < 4; ++b)
+            {
+                hash ^= (bits >> (8 * b)) & 0xffu;
+                hash *= 0x100000001b3ull;
+            }
+        }
+    return hash;
+}
+
+struct Scenario
+{
+    const char* name;
+    std::vector<std::pair<Param::Index, float>> settings;  // on top of every stage on, when everyStageOn
+    bool everyStageOn;
+    std::uint64_t expectedHash;
+};
+
+// Renders 1.5 s at 48 kHz in 256-sample blocks with a held MIDI note, moving several controls
+// half-way through so that every smoothed coefficient changes during the render.
+std::uint64_t renderScenario (const Scenario& scenario)
+{
+    const double sampleRate = 48000.0;
+    auto processor = makeProcessor (sampleRate, 256);
+    if (scenario.everyStageOn)
+        switchEveryStageOn (*processor);
+    for (const auto& [index, value] : scenario.settings)
+        setParameter (*processor, index, value);
+    processor->prepareToPlay (sampleRate, 256);
+
+    const int length = 72000;
+    const int half = 36096;  // a block boundary
+    const auto input = makeTestVoice (sampleRate, length);
+    const auto part = [&input] (int start, int end)
+    {
+        juce::AudioBuffer<float> buffer (2, end - start);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, start, end - start);
+        return buffer;
+    };
+
+    juce::MidiBuffer noteOn, noteOff;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+    noteOff.addEvent (juce::MidiMessage::noteOff (1, 57), 50000 - half);
+    const auto first = render (*processor, part (0, half), noteOn, 256);
+
+    const std::pair<Param::Index, float> moves[] = {
+        { Param::pitch, -3.0f },          { Param::formant, 4.0f },        { Param::drive, 20.0f },
+        { Param::airDetail, 80.0f },      { Param::echoTime, 0.4f },       { Param::echoHighCut, 5000.0f },
+        { Param::echoLowCut, 300.0f },    { Param::reverbSize, 80.0f },    { Param::reverbDecay, 4.0f },
+        { Param::vocalCompThreshold, -30.0f }, { Param::deEsserFreq, 4000.0f }, { Param::toneHighPass, 150.0f },
+        { Param::inputGain, 3.0f },       { Param::echoSyncDivision, 2.0f },
+    };
+    for (const auto& [index, value] : moves)
+        setParameter (*processor, index, value);
+    const auto second = render (*processor, part (half, length), noteOff, 256);
+
+    juce::AudioBuffer<float> output (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        output.copyFrom (ch, 0, first, ch, 0, half);
+        output.copyFrom (ch, half, second, ch, 0, length - half);
+    }
+    return hashOf (output);
+}
+} // namespace
+
+TEST (ChainRegression, OutputIsPinnedBitForBit)
+{
+    using P = Param::Index;
+    const Scenario scenarios[] = {
+        { "defaults", {}, false, 0x6702729740465706ull },
+        { "every stage on, Cheap Tape ping-pong", {}, true, 0x5d0bf92f7ba54c9eull },
+        { "Studio Tape, wide, room", { { P::echoStyle, 0.0f }, { P::echoStereo, 1.0f }, { P::reverbType, 0.0f } }, true, 0x8c51e05692970b9aull },
+        { "Plex, normal, free time", { { P::echoStyle, 1.0f }, { P::echoStereo, 0.0f }, { P::echoSyncOn, 0.0f } }, true, 0x7124e928cfce0205ull },
+        { "Space", { { P::echoStyle, 2.0f }, { P::echoFeedback, 70.0f } }, true, 0xb02a595086f113dcull },
+        { "Memory", { { P::echoStyle, 4.0f } }, true, 0x90d974e6d3dd5e84ull },
+        { "Ambient", { { P::echoStyle, 5.0f } }, true, 0x9eaff531bd394266ull },
+        { "Transmitter, listen", { { P::echoStyle, 6.0f }, { P::deEsserListen, 1.0f } }, true, 0xaf104d17b8a6318cull },
+        { "correction minor, chromatic robot", { { P::pitchCorrectScale, 2.0f }, { P::pitchCorrectKey, 9.0f }, { P::robot, 80.0f } }, true, 0x5b7ca3cff02ac14bull },
+    };
+    for (const auto& scenario : scenarios)
+    {
+        const auto hash = renderScenario (scenario);
+        EXPECT_EQ (hash, scenario.expectedHash) << scenario.name << ": 0x" << std::hex << hash;
+    }
+}
