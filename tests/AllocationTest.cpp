@@ -4,6 +4,7 @@
 #include "support/StageSettings.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace
 {
@@ -58,9 +59,11 @@ TEST (AudioThread, AllocationCounterSeesAnAllocation)
         // Called directly, so the compiler may not elide the pair as it may a new-expression.
         void* p = ::operator new (sizeof (int));
         ::operator delete (p);
+        void* volatile block = std::malloc (64);  // volatile: the pair may not be elided
+        std::free (block);
         allocations = counter.allocations();
         deallocations = counter.deallocations();
     }
-    EXPECT_EQ (allocations, 1u);
-    EXPECT_EQ (deallocations, 1u);
+    EXPECT_EQ (allocations, 2u);
+    EXPECT_EQ (deallocations, 2u);
 }

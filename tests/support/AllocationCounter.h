@@ -3,7 +3,8 @@
 #include <cstddef>
 
 // Counts heap allocations and frees made by the current thread while a scope is open.
-// The global operator new and delete of the test program report to it.
+// The test program's malloc family and global operator new and delete report to it, so the
+// framework's direct malloc calls are counted as well as our own allocations.
 class AllocationCounter
 {
 public:
