@@ -14,45 +14,12 @@ using Inspect = ProcessorInspector<BlockTag>;
 
 namespace
 {
-class FixedTempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit FixedTempoPlayHead (std::optional<double> tempo) : bpm (tempo) {}
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm)
-            info.setBpm (*bpm);
-        return info;
-    }
-    std::optional<double> bpm;
-};
-
 class NoPositionPlayHead : public juce::AudioPlayHead
 {
 public:
     juce::Optional<PositionInfo> getPosition() const override { return {}; }
 };
 
-// The DC blocker alone, as the output stage applies it: out = y - prevIn + R * prevOut.
-juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input, double sampleRate, int channels = 2)
-{
-    juce::AudioBuffer<float> out (input);
-    const float pole = 1.0f - 20.0f / (float) sampleRate;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        float previousIn = 0.0f, previousOut = 0.0f;
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const float y = input.getSample (ch, i);
-            const float o = y - previousIn + pole * previousOut;
-            previousIn = y;
-            previousOut = o;
-            out.setSample (ch, i, o);
-        }
-    }
-    return out;
-}
 } // namespace
 
 TEST (ProcessorFrame, ReportsItsIdentityToTheHost)
@@ -126,7 +93,7 @@ TEST (ProcessorFrame, WithEveryEffectOffOnlyTheDcBlockerActs)
             for (int i = 0; i < input.getNumSamples(); ++i)
                 input.getWritePointer (ch)[i] += 0.25f;  // an offset for the blocker to remove
         const auto output = render (*processor, input, 256);
-        EXPECT_TRUE (bitIdentical (output, dcBlocked (input, 48000.0, channels))) << channels << " channel(s)";
+        EXPECT_TRUE (bitIdentical (output, dcBlocked (input, 48000.0))) << channels << " channel(s)";
     }
 }
 

@@ -26,6 +26,10 @@ struct CachedFloatFunction
 
 inline float floatExp (float x) noexcept { return std::exp (x); }
 inline float floatTanh (float x) noexcept { return std::tanh (x); }
+inline float floatLog10 (float x) noexcept { return std::log10 (x); }
+inline float floatPowerOfTen (float x) noexcept { return std::pow (10.0f, x); }
 
 using CachedExp = CachedFloatFunction<floatExp>;
 using CachedTanh = CachedFloatFunction<floatTanh>;
+using CachedLog10 = CachedFloatFunction<floatLog10>;
+using CachedPowerOfTen = CachedFloatFunction<floatPowerOfTen>;

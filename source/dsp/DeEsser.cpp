@@ -7,22 +7,6 @@
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
-
-// f (argument), or the result of the last call when the argument is the same.
-template <typename Function>
-float recall (DeEsserMemory::Remembered& memo, Function f, float argument) noexcept
-{
-    if (! (argument == memo.argument))
-    {
-        memo.argument = argument;
-        memo.result = f (argument);
-    }
-    return memo.result;
-}
-
-float exponential (float x) noexcept { return std::exp (x); }
-float decimalLogarithm (float x) noexcept { return std::log10 (x); }
-float powerOfTen (float x) noexcept { return std::pow (10.0f, x); }
 } // namespace
 
 float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
@@ -39,7 +23,7 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     const float sampleRate = block.sampleRate;
 
     const float split = juce::jlimit (2500.0f, 12000.0f, smoothed[Param::deEsserFreq]);
-    const float c = recall (m.splitCoefficient, exponential, -twoPi * split / sampleRate);
+    const float c = m.splitCoefficient (-twoPi * split / sampleRate);
     m.deEsserLowpass[ch] = c * m.deEsserLowpass[ch] + (1.0f - c) * x;
     const float low = m.deEsserLowpass[ch];
     const float band = x - low;
@@ -47,8 +31,8 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     // 2 ms attack, 60 ms release.
     const float level = std::abs (band);
     float& envelope = m.deEsserEnvelope[ch];
-    const float k = level > envelope ? recall (m.attackCoefficient, exponential, -1.0f / (0.002f * sampleRate))
-                                     : recall (m.releaseCoefficient, exponential, -1.0f / (0.06f * sampleRate));
+    const float k = level > envelope ? m.attackCoefficient (-1.0f / (0.002f * sampleRate))
+                                     : m.releaseCoefficient (-1.0f / (0.06f * sampleRate));
     envelope = k * envelope + (1.0f - k) * level;
 
     if (listen)
@@ -57,11 +41,11 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     // Each dB of band level over the threshold is removed in proportion to the amount: at 100 % the
     // band is held at the threshold. The low part is never changed.
     // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm.
-    const float levelDb = 20.0f * recall (m.envelopeLog[ch], decimalLogarithm, std::max (envelope, 1.0e-6f));
+    const float levelDb = 20.0f * m.envelopeLog[ch] (std::max (envelope, 1.0e-6f));
     const float reductionDb =
         juce::jlimit (0.0f, 1.0f, amount) * std::max (levelDb - smoothed[Param::deEsserThreshold], 0.0f);
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
-    const float gain = reductionDb == 0.0f ? 1.0f : recall (m.gain[ch], powerOfTen, -reductionDb / 20.0f);
+    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch] (-reductionDb / 20.0f);
     const float processed = low + band * gain;
 
     const float wet = juce::jlimit (0.0f, 1.0f, mix);

@@ -10,20 +10,6 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float bodyRadiansPerSecond = 1507.9645f;     // 2π · 240 Hz
 constexpr float presenceRadiansPerSecond = 22619.467f; // 2π · 3600 Hz
 
-// f (argument), or the result of the last call when the argument is the same.
-template <typename Function>
-float recall (ToneMemory::Remembered& memo, Function f, float argument) noexcept
-{
-    if (! (argument == memo.argument))
-    {
-        memo.argument = argument;
-        memo.result = f (argument);
-    }
-    return memo.result;
-}
-
-float exponential (float x) noexcept { return std::exp (x); }
-float powerOfTen (float x) noexcept { return std::pow (10.0f, x); }
 } // namespace
 
 float OrvellaAudioProcessor::processTone (float x, int ch) noexcept
@@ -37,22 +23,22 @@ float OrvellaAudioProcessor::processTone (float x, int ch) noexcept
     const float sampleRate = block.sampleRate;
 
     const float cutoff = juce::jlimit (20.0f, 300.0f, smoothed[Param::toneHighPass]);
-    const float a = recall (m.highPassCoefficient, exponential, -twoPi * cutoff / sampleRate);
+    const float a = m.highPassCoefficient (-twoPi * cutoff / sampleRate);
     m.toneHighPassLowpass[ch] = a * m.toneHighPassLowpass[ch] + (1.0f - a) * x;
     const float highPassed = x - m.toneHighPassLowpass[ch];
 
-    const float bodyPole = recall (m.bodyCoefficient, exponential, -bodyRadiansPerSecond / sampleRate);
+    const float bodyPole = m.bodyCoefficient (-bodyRadiansPerSecond / sampleRate);
     m.toneBodyLowpass[ch] = bodyPole * m.toneBodyLowpass[ch] + (1.0f - bodyPole) * highPassed;
     const float lowBand = m.toneBodyLowpass[ch];
 
-    const float presencePole = recall (m.presenceCoefficient, exponential, -presenceRadiansPerSecond / sampleRate);
+    const float presencePole = m.presenceCoefficient (-presenceRadiansPerSecond / sampleRate);
     m.tonePresenceLowpass[ch] = presencePole * m.tonePresenceLowpass[ch] + (1.0f - presencePole) * highPassed;
     const float highBand = highPassed - m.tonePresenceLowpass[ch];
 
     const float bodyGain =
-        recall (m.bodyGain, powerOfTen, juce::jlimit (-12.0f, 12.0f, smoothed[Param::toneBody]) / 20.0f);
+        m.bodyGain (juce::jlimit (-12.0f, 12.0f, smoothed[Param::toneBody]) / 20.0f);
     const float presenceGain =
-        recall (m.presenceGain, powerOfTen, juce::jlimit (-12.0f, 12.0f, smoothed[Param::tonePresence]) / 20.0f);
+        m.presenceGain (juce::jlimit (-12.0f, 12.0f, smoothed[Param::tonePresence]) / 20.0f);
 
     // At 0 dB both added bands are multiplied by exactly 0, leaving the plain high-pass.
     return highPassed + 0.55f * (bodyGain - 1.0f) * lowBand + 0.5f * (presenceGain - 1.0f) * highBand;

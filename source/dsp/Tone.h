@@ -1,6 +1,6 @@
 #pragma once
 
-#include <limits>
+#include "CachedFloatFunction.h"
 
 // Signal memory of the Tone stage: one slot per channel for two channels.
 struct ToneMemory
@@ -11,14 +11,9 @@ struct ToneMemory
 
     // The last argument and result of an exponential or a power of ten. A control that holds still
     // then costs one comparison instead of the call: the same argument always gives the same result.
-    struct Remembered
-    {
-        float argument = std::numeric_limits<float>::quiet_NaN();
-        float result = 0.0f;
-    };
-
     // Shared by both channels: the arguments depend only on the smoothed controls and the sample rate.
-    Remembered highPassCoefficient, bodyCoefficient, presenceCoefficient, bodyGain, presenceGain;
+    CachedExp highPassCoefficient, bodyCoefficient, presenceCoefficient;
+    CachedPowerOfTen bodyGain, presenceGain;
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

@@ -3,25 +3,6 @@
 
 #include <cmath>
 
-namespace
-{
-// f (argument), or the result of the last call when the argument is the same.
-template <typename Function>
-float recall (VocalCompressorMemory::Remembered& memo, Function f, float argument) noexcept
-{
-    if (! (argument == memo.argument))
-    {
-        memo.argument = argument;
-        memo.result = f (argument);
-    }
-    return memo.result;
-}
-
-float exponential (float x) noexcept { return std::exp (x); }
-float decimalLogarithm (float x) noexcept { return std::log10 (x); }
-float powerOfTen (float x) noexcept { return std::pow (10.0f, x); }
-} // namespace
-
 float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
 {
     // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
@@ -37,19 +18,17 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     // 2 ms act as those; only the coefficient in use is evaluated.
     const float level = std::max (std::abs (x), 1.0e-7f);
     const float c = level > envelope
-                        ? recall (m.attackCoefficient, exponential,
-                                  -1.0f / (sampleRate * std::max (smoothed[Param::vocalCompAttack] * 0.001f, 0.0005f)))
-                        : recall (m.releaseCoefficient, exponential,
-                                  -1.0f / (sampleRate * std::max (smoothed[Param::vocalCompRelease] * 0.001f, 0.002f)));
+                        ? m.attackCoefficient (-1.0f / (sampleRate * std::max (smoothed[Param::vocalCompAttack] * 0.001f, 0.0005f)))
+                        : m.releaseCoefficient (-1.0f / (sampleRate * std::max (smoothed[Param::vocalCompRelease] * 0.001f, 0.002f)));
     envelope = c * envelope + (1.0f - c) * level;
 
     // Hard knee; a ratio below 1 acts as 1, so the stage never expands.
     // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm.
-    const float levelDb = 20.0f * recall (m.envelopeLog[ch], decimalLogarithm, std::max (envelope, 1.0e-7f));
+    const float levelDb = 20.0f * m.envelopeLog[ch] (std::max (envelope, 1.0e-7f));
     const float over = std::max (levelDb - smoothed[Param::vocalCompThreshold], 0.0f);
     const float reductionDb = over - over / std::max (smoothed[Param::vocalCompRatio], 1.0f);
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
-    const float gain = reductionDb == 0.0f ? 1.0f : recall (m.gain[ch], powerOfTen, -reductionDb / 20.0f);
+    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch] (-reductionDb / 20.0f);
 
     const float mix = juce::jlimit (0.0f, 1.0f, smoothed[Param::vocalCompMix]);
     return x * (1.0f - mix) + (x * gain) * mix;

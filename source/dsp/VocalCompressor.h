@@ -1,6 +1,6 @@
 #pragma once
 
-#include <limits>
+#include "CachedFloatFunction.h"
 
 // Signal memory of the VocalCompressor stage: one slot per channel for two channels.
 struct VocalCompressorMemory
@@ -9,16 +9,11 @@ struct VocalCompressorMemory
 
     // The last argument and result of an exponential, a logarithm or a power of ten. An argument that
     // holds still then costs one comparison instead of the call: the same argument gives the same result.
-    struct Remembered
-    {
-        float argument = std::numeric_limits<float>::quiet_NaN();
-        float result = 0.0f;
-    };
-
     // Shared by both channels: the arguments depend only on the smoothed times and the sample rate.
-    Remembered attackCoefficient, releaseCoefficient;
+    CachedExp attackCoefficient, releaseCoefficient;
     // Per channel: the logarithm of the envelope and the gain that follows from it.
-    Remembered envelopeLog[2], gain[2];
+    CachedLog10 envelopeLog[2];
+    CachedPowerOfTen gain[2];
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

@@ -27,20 +27,6 @@ namespace
 using Settings = std::vector<std::pair<Param::Index, float>>;
 using P = Param::Index;
 
-class FixedTempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit FixedTempoPlayHead (std::optional<double> tempo) : bpm (tempo) {}
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm)
-            info.setBpm (*bpm);
-        return info;
-    }
-    std::optional<double> bpm;
-};
-
 // Only the echo on, heard wet only (mix 100 %), one repeat (no feedback), the widest cuts, no
 // saturation or ducking, "Studio Tape", "Normal", free time; then the given settings, without a ramp.
 std::unique_ptr<OrvellaAudioProcessor> makeEcho (const Settings& settings, double sampleRate = 48000.0,

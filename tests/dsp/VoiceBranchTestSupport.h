@@ -40,24 +40,10 @@ inline std::unique_ptr<OrvellaAudioProcessor> makeBranchProcessor (const Setting
     return processor;
 }
 
-// The output DC blocker on its own: out = y - previous y + pole * previous out, in float.
+// The output DC blocker on its own, at the tests' sample rate.
 inline juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input)
 {
-    juce::AudioBuffer<float> out (input);
-    const float pole = 1.0f - 20.0f / (float) sampleRate;
-    for (int ch = 0; ch < out.getNumChannels(); ++ch)
-    {
-        float previousIn = 0.0f, previousOut = 0.0f;
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const float y = input.getSample (ch, i);
-            const float o = y - previousIn + pole * previousOut;
-            previousIn = y;
-            previousOut = o;
-            out.setSample (ch, i, o);
-        }
-    }
-    return out;
+    return ::dcBlocked (input, sampleRate);
 }
 
 inline std::complex<double> unitDelay (double frequency)

@@ -29,6 +29,18 @@ juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::A
 juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                  const juce::MidiBuffer& midi, int blockSize = 512);
 
+// The output DC blocker on its own, in float as the processor runs it: out = y - previous y + pole * previous out.
+juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input, double sampleRate);
+
+// A play head that reports a fixed tempo, or a position without one.
+class FixedTempoPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit FixedTempoPlayHead (std::optional<double> tempo) : bpm (tempo) {}
+    juce::Optional<PositionInfo> getPosition() const override;
+    std::optional<double> bpm;
+};
+
 juce::AudioBuffer<float> makeSine (double frequency, double sampleRate, int numSamples, float amplitude = 0.5f,
                                    int numChannels = 2);
 juce::AudioBuffer<float> makeConstant (float value, int numSamples, int numChannels = 2);
