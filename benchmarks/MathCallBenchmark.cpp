@@ -1,0 +1,36 @@
+// Cost of the single-precision library functions that the chain calls per sample. Their results
+// are part of the output, so their price sets a floor under the whole chain's cost.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Called through a pointer, as the chain calls into the shared library (a call it cannot inline).
+void mathCall (benchmark::State& state, float (*function) (float), float low, float high)
+{
+    std::vector<float> arguments (4096);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        arguments[i] = low + (high - low) * (float) i / (float) arguments.size();
+
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (function (arguments[i]));
+        i = (i + 1) & 4095;
+    }
+}
+
+float callTanh (float x) { return std::tanh (x); }
+float callExp (float x) { return std::exp (x); }
+float callLog10 (float x) { return std::log10 (x); }
+float callPowerOfTen (float x) { return std::pow (10.0f, x); }
+float callSin (float x) { return std::sin (x); }
+} // namespace
+
+BENCHMARK_CAPTURE (mathCall, tanh, callTanh, -3.0f, 3.0f);
+BENCHMARK_CAPTURE (mathCall, exp, callExp, -1.0f, 0.0f);
+BENCHMARK_CAPTURE (mathCall, log10, callLog10, 1.0e-4f, 1.0f);
+BENCHMARK_CAPTURE (mathCall, power_of_ten, callPowerOfTen, -2.0f, 0.0f);
+BENCHMARK_CAPTURE (mathCall, sin, callSin, 0.0f, 6.28f);
