@@ -43,22 +43,13 @@ TEST (Robot, FollowsTheNoteOnAndHoldsItsFrequencyAfterTheNoteOff)
     const float amplitude = 0.5f;
     auto processor = voice::makeVoiceProcessor (sampleRate, { { Param::robot, 100.0f } });
     const auto input = makeSine (150.0, sampleRate, 3 * 9600, amplitude);
-    juce::AudioBuffer<float> output (input);
 
-    // No note yet: 440 Hz. A note-on of 60 at sample 9600, its note-off at 19200.
-    const auto play = [&] (int start, int length)
-    {
-        juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), 2, start, length);
-        const auto rendered = render (*processor, part);
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, start, rendered, ch, 0, length);
-    };
-    play (0, 9600);
-    processor->midiTargetNote = 60;
-    processor->midiTargetFrequency = (float) middleC;
-    play (9600, 9600);
-    processor->midiTargetNote = -1;
-    play (19200, 9600);
+    // No note yet: 440 Hz. A note-on of 60 at sample 9600, its note-off at 19200, both at the start
+    // of a 480-sample block (a block's MIDI takes effect from its first sample).
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 9600);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 19200);
+    const auto output = render (*processor, input, midi, 480);
 
     const auto expected = idealRobot (input, 1.0f, { { 0, 440.0 }, { 9600, middleC }, { 19200, middleC } }, sampleRate);
     for (int ch = 0; ch < 2; ++ch)
