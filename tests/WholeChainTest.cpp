@@ -27,7 +27,6 @@ juce::AudioBuffer<float> renderEveryStageOn (double sampleRate, int blockSize, c
 {
     auto processor = makeProcessor (sampleRate, blockSize, 2);
     switchEveryStageOn (*processor);  // the first block starts the 20 ms ramps towards these settings
-    std::srand (1);                   // a stage drawing noise from the standard generator plays the same draws
     return render (*processor, input, blockSize);
 }
 } // namespace

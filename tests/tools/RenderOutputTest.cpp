@@ -156,7 +156,6 @@ juce::AudioBuffer<float> renderDirectly (const OutputCase& c, const juce::AudioB
     for (int ch = 0; ch < c.channels; ++ch)
         padded.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
 
-    std::srand (1); // as the renderer does before every file
     return render (*processor, padded, c.withMidi ? midiAtSamples (c.sampleRate) : juce::MidiBuffer(), c.blockSize);
 }
 

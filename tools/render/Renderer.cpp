@@ -104,9 +104,6 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
 
     AudioOutputFile output (job.output, settings.sampleFormat, summary.sampleRate, summary.numChannels);
 
-    // A stage may draw noise from the C library's generator: every file starts from the same
-    // sequence, so a render does not depend on the files rendered before it.
-    std::srand (1);
     TailRule tail (summary.sampleRate, summary.numChannels, processor->getTailLengthSeconds());
 
     // The input followed by silence is one stream, cut into whole blocks from its first sample.
