@@ -29,20 +29,21 @@ float OrvellaAudioProcessor::processAir (float x, int ch) noexcept
     m.airEnvelopeHigh[ch] = std::max (0.9975f * m.airEnvelopeHigh[ch], std::abs (h2));
     m.airEnvelopeLow[ch] = std::max (0.9965f * m.airEnvelopeLow[ch], std::abs (h1));
 
+    // A band that is already loud gets only the fixed part of its weight; detail tilts the
+    // balance towards the upper band. The envelopes are never negative, so a weight can only
+    // fall to zero; the low weight stays below 0.74 and the high weight above zero.
+    const float gHigh = std::max (1.0f - 9.0f * m.airEnvelopeHigh[ch], 0.0f);
+    const float gLow = std::max (1.0f - 7.5f * m.airEnvelopeLow[ch], 0.0f);
+    const float wHigh = amount * (0.28f + 0.65f * gHigh) * (0.72f + 0.66f * detail);
+    const float wLow = amount * (0.2f + 0.42f * gLow) * (1.18f - 0.40f * detail);
+    m.airGainHigh[ch] = 0.995f * m.airGainHigh[ch] + 0.005f * std::min (wHigh, 1.2f);
+    m.airGainLow[ch] = 0.995f * m.airGainLow[ch] + 0.005f * wLow;
+
     // Saturated bands with their linear part taken out: what remains is mostly added harmonics.
     const float k1 = 1.0f + 2.8f * amount;
     const float r1 = m.lowSaturator[ch] (k1 * h1) / k1 - 0.58f * h1;
     const float k2 = 1.0f + 5.2f * amount;
     const float r2 = m.highSaturator[ch] (k2 * h2) / k2 - 0.42f * h2;
-
-    // A band that is already loud gets only the fixed part of its weight; detail tilts the
-    // balance towards the upper band.
-    const float gHigh = juce::jlimit (0.0f, 1.0f, 1.0f - 9.0f * m.airEnvelopeHigh[ch]);
-    const float gLow = juce::jlimit (0.0f, 1.0f, 1.0f - 7.5f * m.airEnvelopeLow[ch]);
-    const float wHigh = amount * (0.28f + 0.65f * gHigh) * (0.72f + 0.66f * detail);
-    const float wLow = amount * (0.2f + 0.42f * gLow) * (1.18f - 0.40f * detail);
-    m.airGainHigh[ch] = 0.995f * m.airGainHigh[ch] + 0.005f * juce::jlimit (0.0f, 1.2f, wHigh);
-    m.airGainLow[ch] = 0.995f * m.airGainLow[ch] + 0.005f * juce::jlimit (0.0f, 1.2f, wLow);
 
     // Smooth softens the added harmonics with a second, gentler saturation.
     const float s1 = 1.0f + 1.5f * smooth;
