@@ -2,6 +2,7 @@
 // low cut, mixed with the dry signal. Channel 1's combs are 0.37 ms longer to decorrelate the tails.
 #include "../PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -85,6 +86,17 @@ void updateDerived (ReverbMemory::Derived& d, int ch, float sr, float preDelayMs
         for (int j = 0; j < ReverbMemory::numAllpasses; ++j)
             d.allpassLength[j] =
                 nearestClamped (allpassBaseSeconds[j] * sizeFactor * sr, 6, ReverbMemory::lineSize - 2);
+
+        for (int k = 0; k < ReverbMemory::numCombs; ++k)
+            d.combReadOffset[k] = k - d.combLength[k] * ReverbMemory::numCombs;
+        for (int j = 0; j < ReverbMemory::numAllpasses; ++j)
+            d.allpassReadOffset[j] = j - d.allpassLength[j] * ReverbMemory::numAllpasses;
+
+        d.longestLength = 0;
+        for (const int length : d.combLength)
+            d.longestLength = std::max (d.longestLength, length);
+        for (const int length : d.allpassLength)
+            d.longestLength = std::max (d.longestLength, length);
     }
 
     // Each comb loses e^-3 (26 dB) over the decay time, whatever its length.
@@ -93,24 +105,109 @@ void updateDerived (ReverbMemory::Derived& d, int ch, float sr, float preDelayMs
             d.combGain[k] = clampFloat (std::exp (-3.0f * (float) d.combLength[k] / (decaySeconds * sr)), 0.2f, 0.95f);
 
     if (damping)
+    {
         d.dampingCoefficient = onePoleCoefficient (18000.0f - 15500.0f * damp, sr);
+        d.oneMinusDamping = 1.0f - d.dampingCoefficient;
+    }
 
     if (lowCut)
+    {
         d.lowCutCoefficient = onePoleCoefficient (lowCutHz, sr);
+        d.oneMinusLowCut = 1.0f - d.lowCutCoefficient;
+    }
 }
 
-// Read position of a delay of length samples behind the write position pos in a line of size.
-int delayedIndex (int pos, int length, int size) noexcept
+// The pre-delay, decay, size, damp and low cut controls follow each other in the smoothed array.
+static_assert (Param::reverbDecay == Param::reverbPreDelay + 1 && Param::reverbSize == Param::reverbPreDelay + 2
+               && Param::reverbDamp == Param::reverbPreDelay + 3 && Param::reverbLowCut == Param::reverbPreDelay + 4);
+
+// Takes a changed set of controls: remembers it and recomputes whatever follows from it. Kept out
+// of line, as it runs only while a control moves, so the per-sample path stays small.
+[[gnu::noinline, gnu::cold]] void takeControls (ReverbMemory::Derived& d, int ch, float sr, int type,
+                                                const float* controls) noexcept
 {
-    const int index = pos - length;
-    return index < 0 ? index + size : index;
+    d.controlsValid = true;
+    std::memcpy (d.controlValues, controls, sizeof (d.controlValues));
+    d.controlSampleRate = sr;
+    d.controlType = type;
+
+    const float preDelayMs = controls[0], decay = controls[1], size = controls[2], damp = controls[3],
+                lowCutHz = controls[4];
+    const auto factors = typeFactors (type);
+    const float sizeFactor = (0.6f + 0.85f * size) * factors.size;
+    const float decaySeconds = clampFloat (decay * factors.decay, 0.2f, 12.0f);
+    updateDerived (d, ch, sr, preDelayMs, sizeFactor, decaySeconds, damp, lowCutHz);
 }
 
-void advance (int& pos, int size) noexcept
+// Brings one channel's lengths and coefficients up to date when any control they follow changed
+// bit for bit since the last sample; the usual case, all settled, costs a few compares.
+void refreshDerived (ReverbMemory::Derived& d, int ch, float sr, int type, const float* controls) noexcept
 {
-    if (++pos == size)
-        pos = 0;
+    static_assert (sizeof (d.controlValues) == 5 * sizeof (float));
+    if (! d.controlsValid || std::memcmp (d.controlValues, controls, sizeof (d.controlValues)) != 0
+        || std::memcmp (&d.controlSampleRate, &sr, sizeof (sr)) != 0 || d.controlType != type)
+        takeControls (d, ch, sr, type, controls);
 }
+
+// The sample of line `line` delayed by length behind the write position pos, in interleaved lines
+// of `width` rows. While pos is at least the longest length of its channel no read wraps, and the
+// precomputed offset from the row being written gives the sample directly.
+template <bool mayWrap, int width>
+float delayedSample (const float* lines, const float* row, int pos, int line, int length, int offset) noexcept
+{
+    if constexpr (mayWrap)
+    {
+        const int index = pos - length;
+        return lines[(index < 0 ? index + ReverbMemory::lineSize : index) * width + line];
+    }
+    else
+    {
+        return row[offset];
+    }
+}
+
+// The combs and the all-passes of one channel for one sample at write position pos: takes the
+// pre-delayed input, gives the all-passes' output. Every line is at least 6 samples long, so no
+// read touches the row written in the same sample and all reads may come before the writes.
+template <bool mayWrap>
+float runLines (ReverbMemory& m, const ReverbMemory::Derived& d, int ch, int pos, float r) noexcept
+{
+    constexpr int numCombs = ReverbMemory::numCombs, numAllpasses = ReverbMemory::numAllpasses;
+
+    float* const combs = m.reverbCombLine[ch];
+    float* const combRow = combs + pos * numCombs;
+    float y[numCombs];
+    for (int k = 0; k < numCombs; ++k)
+        y[k] = delayedSample<mayWrap, numCombs> (combs, combRow, pos, k, d.combLength[k], d.combReadOffset[k]);
+
+    float* const allpasses = m.reverbAllpassLine[ch];
+    float* const allpassRow = allpasses + pos * numAllpasses;
+    float v[numAllpasses];
+    for (int j = 0; j < numAllpasses; ++j)
+        v[j] = delayedSample<mayWrap, numAllpasses> (allpasses, allpassRow, pos, j, d.allpassLength[j],
+                                                     d.allpassReadOffset[j]);
+
+    // The damping low-pass sits in the feedback path; their average takes the undamped reads.
+    // Local copies tell the compiler that the lines, the filter states and the gains never overlap.
+    float damping[numCombs], gain[numCombs];
+    std::memcpy (damping, m.reverbCombDamping[ch], sizeof (damping));
+    std::memcpy (gain, d.combGain, sizeof (gain));
+    const float cd = d.dampingCoefficient, oneMinusCd = d.oneMinusDamping;
+    for (int k = 0; k < numCombs; ++k)
+        damping[k] = cd * damping[k] + oneMinusCd * y[k];
+    std::memcpy (m.reverbCombDamping[ch], damping, sizeof (damping));
+    for (int k = 0; k < numCombs; ++k)
+        combRow[k] = r + gain[k] * damping[k];
+
+    float s = 0.25f * (y[0] + y[1] + y[2] + y[3]);
+    for (int j = 0; j < numAllpasses; ++j)
+    {
+        allpassRow[j] = s + allpassGain * v[j];
+        s = v[j] - allpassGain * s;
+    }
+    return s;
+}
+
 } // namespace
 
 void ReverbMemory::reset() noexcept
@@ -119,9 +216,8 @@ void ReverbMemory::reset() noexcept
     std::memset (reverbCombLine, 0, sizeof (reverbCombLine));
     std::memset (reverbAllpassLine, 0, sizeof (reverbAllpassLine));
     std::memset (reverbPreDelayPos, 0, sizeof (reverbPreDelayPos));
-    std::memset (reverbCombPos, 0, sizeof (reverbCombPos));
     std::memset (reverbCombDamping, 0, sizeof (reverbCombDamping));
-    std::memset (reverbAllpassPos, 0, sizeof (reverbAllpassPos));
+    std::memset (reverbLinePos, 0, sizeof (reverbLinePos));
     std::memset (reverbLowCutLowpass, 0, sizeof (reverbLowCutLowpass));
     for (auto& d : derived)
         d = {};
@@ -136,12 +232,7 @@ float OrvellaAudioProcessor::processReverb (float x, int ch) noexcept
 
     auto& m = reverbMemory;
     auto& d = m.derived[ch];
-    const float sr = block.sampleRate;
-    const auto factors = typeFactors (reverbTypeIndex);
-    const float sizeFactor = (0.6f + 0.85f * smoothed[Param::reverbSize]) * factors.size;
-    const float decaySeconds = clampFloat (smoothed[Param::reverbDecay] * factors.decay, 0.2f, 12.0f);
-    updateDerived (d, ch, sr, smoothed[Param::reverbPreDelay], sizeFactor, decaySeconds, smoothed[Param::reverbDamp],
-                   smoothed[Param::reverbLowCut]);
+    refreshDerived (d, ch, block.sampleRate, reverbTypeIndex, &smoothed[Param::reverbPreDelay]);
 
     // Pre-delay: at least one sample, even at 0 ms.
     auto& preDelayPos = m.reverbPreDelayPos[ch];
@@ -150,34 +241,13 @@ float OrvellaAudioProcessor::processReverb (float x, int ch) noexcept
     m.reverbPreDelayLine[ch][preDelayPos] = x;
     preDelayPos = (preDelayPos + 1) & (ReverbMemory::preDelaySize - 1);
 
-    // Combs: the damping low-pass sits in the feedback path; their average takes the undamped reads.
-    const float cd = d.dampingCoefficient;
-    float y[ReverbMemory::numCombs];
-    for (int k = 0; k < ReverbMemory::numCombs; ++k)
-    {
-        float* line = m.reverbCombLine[ch][k];
-        int& pos = m.reverbCombPos[ch][k];
-        float& damping = m.reverbCombDamping[ch][k];
-        y[k] = line[delayedIndex (pos, d.combLength[k], ReverbMemory::lineSize)];
-        damping = cd * damping + (1.0f - cd) * y[k];
-        line[pos] = r + d.combGain[k] * damping;
-        advance (pos, ReverbMemory::lineSize);
-    }
-    float s = 0.25f * (y[0] + y[1] + y[2] + y[3]);
+    int& pos = m.reverbLinePos[ch];
+    float s = pos >= d.longestLength ? runLines<false> (m, d, ch, pos, r) : runLines<true> (m, d, ch, pos, r);
+    if (++pos == ReverbMemory::lineSize)
+        pos = 0;
 
-    for (int j = 0; j < ReverbMemory::numAllpasses; ++j)
-    {
-        float* line = m.reverbAllpassLine[ch][j];
-        int& pos = m.reverbAllpassPos[ch][j];
-        const float v = line[delayedIndex (pos, d.allpassLength[j], ReverbMemory::lineSize)];
-        line[pos] = s + allpassGain * v;
-        advance (pos, ReverbMemory::lineSize);
-        s = v - allpassGain * s;
-    }
-
-    const float c = d.lowCutCoefficient;
     float& lowpass = m.reverbLowCutLowpass[ch];
-    lowpass = c * lowpass + (1.0f - c) * s;
+    lowpass = d.lowCutCoefficient * lowpass + d.oneMinusLowCut * s;
     const float wet = s - lowpass;
 
     const float mix = smoothed[Param::reverbMix] * on;

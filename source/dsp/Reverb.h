@@ -16,12 +16,13 @@ struct ReverbMemory
     float reverbPreDelayLine[numChannels][preDelaySize] {};
     int reverbPreDelayPos[numChannels] {};
 
-    float reverbCombLine[numChannels][numCombs][lineSize] {};
-    int reverbCombPos[numChannels][numCombs] {};
+    // The combs and the all-passes of a channel are written at the same position each sample, so
+    // their lines are interleaved: row p (numCombs or numAllpasses floats from p times that count)
+    // holds every line's sample at position p, and one write position serves them all.
+    float reverbCombLine[numChannels][lineSize * numCombs] {};
     float reverbCombDamping[numChannels][numCombs] {};
-
-    float reverbAllpassLine[numChannels][numAllpasses][lineSize] {};
-    int reverbAllpassPos[numChannels][numAllpasses] {};
+    float reverbAllpassLine[numChannels][lineSize * numAllpasses] {};
+    int reverbLinePos[numChannels] {};
 
     float reverbLowCutLowpass[numChannels] {};
 
@@ -30,6 +31,13 @@ struct ReverbMemory
     // the bits that computing it afresh would give.
     struct Derived
     {
+        // The controls the groups below follow, as last seen: while none of them changes bit for
+        // bit, nothing needs recomputing and the per-group checks are skipped.
+        bool controlsValid = false;
+        float controlSampleRate = 0.0f;
+        int controlType = 0;
+        float controlValues[5] {};  // pre-delay, decay, size, damp, low cut as smoothed
+
         bool valid = false;
         float sampleRate = 0.0f;
         float preDelayMs = 0.0f;
@@ -42,8 +50,15 @@ struct ReverbMemory
         int combLength[numCombs] {};
         float combGain[numCombs] {};
         int allpassLength[numAllpasses] {};
+        int longestLength = 0;  // of the comb and all-pass lengths: no read below it wraps
+        // Where each line's delayed sample sits relative to the start of the row being written,
+        // when that read does not wrap: line index minus length times the row width.
+        int combReadOffset[numCombs] {};
+        int allpassReadOffset[numAllpasses] {};
         float dampingCoefficient = 0.0f;
+        float oneMinusDamping = 1.0f;
         float lowCutCoefficient = 0.0f;
+        float oneMinusLowCut = 1.0f;
     };
     Derived derived[numChannels] {};
 
