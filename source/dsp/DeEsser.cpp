@@ -22,17 +22,27 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     auto& m = deEsserMemory;
     const float sampleRate = block.sampleRate;
 
-    const float split = juce::jlimit (2500.0f, 12000.0f, smoothed[Param::deEsserFreq]);
-    const float c = m.splitCoefficient (-twoPi * split / sampleRate);
+    DeEsserMemory::Controls controls;
+    controls.split = smoothed[Param::deEsserFreq];
+    controls.sampleRate = sampleRate;
+    if (! m.holds (controls))
+    {
+        m.lastControls = controls;
+        const float split = juce::jlimit (2500.0f, 12000.0f, controls.split);
+        m.splitPole = m.splitCoefficient (-twoPi * split / sampleRate);
+        // 2 ms attack, 60 ms release.
+        m.attackPole = m.attackCoefficient (-1.0f / (0.002f * sampleRate));
+        m.releasePole = m.releaseCoefficient (-1.0f / (0.06f * sampleRate));
+    }
+
+    const float c = m.splitPole;
     m.deEsserLowpass[ch] = c * m.deEsserLowpass[ch] + (1.0f - c) * x;
     const float low = m.deEsserLowpass[ch];
     const float band = x - low;
 
-    // 2 ms attack, 60 ms release.
     const float level = std::abs (band);
     float& envelope = m.deEsserEnvelope[ch];
-    const float k = level > envelope ? m.attackCoefficient (-1.0f / (0.002f * sampleRate))
-                                     : m.releaseCoefficient (-1.0f / (0.06f * sampleRate));
+    const float k = level > envelope ? m.attackPole : m.releasePole;
     envelope = k * envelope + (1.0f - k) * level;
 
     if (listen)

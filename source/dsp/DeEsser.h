@@ -2,6 +2,8 @@
 
 #include "CachedFloatFunction.h"
 
+#include <cstring>
+
 // Signal memory of the DeEsser stage: one slot per channel for two channels.
 struct DeEsserMemory
 {
@@ -15,6 +17,21 @@ struct DeEsserMemory
     // Per channel: the logarithm of the band envelope and the gain that follows from it.
     CachedLog10 envelopeLog[2];
     CachedPowerOfTen gain[2];
+
+    // The smoothed split frequency and sample rate the split pole and the envelope's attack and
+    // release coefficients were made from. Both channels and every sample of a settled control ask
+    // for the same ones, so they are made again only when one of these changes its bits.
+    struct Controls
+    {
+        float split = std::numeric_limits<float>::quiet_NaN(), sampleRate = 0.0f;
+    };
+    Controls lastControls;
+    float splitPole = 0.0f, attackPole = 0.0f, releasePole = 0.0f;
+
+    bool holds (const Controls& controls) const noexcept
+    {
+        return std::memcmp (&controls, &lastControls, sizeof (Controls)) == 0;
+    }
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

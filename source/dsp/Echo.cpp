@@ -36,6 +36,33 @@ float delayInSeconds (float division, float syncSwitch, float freeSeconds, float
 // An index from -lineLength to lineLength - 1, brought into the line.
 int wrapIndex (int index) noexcept { return index < 0 ? index + lineLength : index; }
 
+// Delay in samples for both channels. "Wide" sets the right repeats 8 % later, "Ping-Pong" at half
+// the time.
+void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) noexcept
+{
+    cache.last = inputs;
+    const float sr = inputs.sampleRate;
+    const float base = delayInSeconds (inputs.division, inputs.syncSwitch, inputs.freeSeconds, inputs.secondsPerBeat) * sr;
+
+    // From 1 sample to 3 s less one sample. Above 192 kHz three seconds no longer fit in the line,
+    // so there the line's own length is the limit (1.5 s at 384 kHz) and no read leaves the line.
+    const int longest = (int) std::min (sr * 3.0f, (float) lineLength) - 1;
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        float d = base;
+        if (ch == 1 && inputs.stereo == 1)
+            d *= 1.08f;
+        else if (ch == 1 && inputs.stereo == 2)
+            d *= 0.5f;
+
+        d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f;  // written so that a NaN reads 1 sample
+        cache.whole[ch] = (int) d;
+        cache.fraction[ch] = d - std::floor (d);
+        cache.otherLineBack[ch] = (int) (0.5f * d);
+    }
+}
+
 float softClip (float v, float drive) noexcept { return std::tanh (drive * v) / drive; }
 } // namespace
 
@@ -49,26 +76,21 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     auto& writePos = m.echoWritePos[(size_t) ch];
     const float sr = block.sampleRate;
 
-    // Delay in samples. "Wide" sets the right repeats 8 % later, "Ping-Pong" at half the time.
-    float d = delayInSeconds (smoothed[Param::echoSyncDivision], smoothed[Param::echoSyncOn],
-                              smoothed[Param::echoTime], block.secondsPerBeat)
-              * sr;
-    if (ch == 1 && block.echoStereo == 1)
-        d *= 1.08f;
-    else if (ch == 1 && block.echoStereo == 2)
-        d *= 0.5f;
-
-    // From 1 sample to 3 s less one sample. Above 192 kHz three seconds no longer fit in the line,
-    // so there the line's own length is the limit (1.5 s at 384 kHz) and no read leaves the line.
-    const int longest = (int) std::min (sr * 3.0f, (float) lineLength) - 1;
-    d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f;  // written so that a NaN reads 1 sample
+    EchoCachedDelay::Inputs inputs;
+    inputs.division = smoothed[Param::echoSyncDivision];
+    inputs.syncSwitch = smoothed[Param::echoSyncOn];
+    inputs.freeSeconds = smoothed[Param::echoTime];
+    inputs.secondsPerBeat = block.secondsPerBeat;
+    inputs.sampleRate = sr;
+    inputs.stereo = block.echoStereo;
+    if (! m.delay.holds (inputs))
+        mapDelay (m.delay, inputs);
 
     // Linear interpolation between the sample whole samples old and the one a sample older, so a
     // fractional delay lands between them and a gliding time moves the read position smoothly.
     // Indices wrap around the line (whole is at most lineLength - 1).
-    const int whole = (int) d;
-    const float fraction = d - std::floor (d);
-    const int newer = wrapIndex (writePos - whole);
+    const float fraction = m.delay.fraction[(size_t) ch];
+    const int newer = wrapIndex (writePos - m.delay.whole[(size_t) ch]);
     const int older = wrapIndex (newer - 1);
     float y = line[(size_t) newer] * (1.0f - fraction) + line[(size_t) older] * fraction;
 
@@ -120,12 +142,12 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     }
 
     auto& lowCutMemory = m.echoLowCutLowpass[(size_t) ch];
-    const float lowCutC = m.lowCutCoefficient (twoPi * smoothed[Param::echoLowCut], sr);
+    const float lowCutC = m.lowCutCoefficient (smoothed[Param::echoLowCut], sr);
     lowCutMemory = lowCutC * lowCutMemory + (1.0f - lowCutC) * y;
     y -= lowCutMemory;
 
     auto& highCutMemory = m.echoHighCutLowpass[(size_t) ch];
-    const float highCutC = m.highCutCoefficient (twoPi * smoothed[Param::echoHighCut], sr);
+    const float highCutC = m.highCutCoefficient (smoothed[Param::echoHighCut], sr);
     highCutMemory = highCutC * highCutMemory + (1.0f - highCutC) * y;
     y = highCutMemory;
 
@@ -140,7 +162,7 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     if (block.echoStereo == 2)
     {
         const int other = 1 - ch;
-        const int j = wrapIndex (m.echoWritePos[(size_t) other] - (int) (0.5f * d));
+        const int j = wrapIndex (m.echoWritePos[(size_t) other] - m.delay.otherLineBack[(size_t) ch]);
         f += 0.5f * feedback * m.echoLine[(size_t) other][(size_t) j];
     }
 

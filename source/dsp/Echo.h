@@ -3,24 +3,29 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
-// One-pole coefficient e^(-w / sr) for w = 2 pi f, remembering its last inputs so that a steady
-// control costs nothing: the same bits in give the same bits out, the arithmetic is unchanged.
+// One-pole coefficient e^(-w / sr) for w = radiansPerUnit * value (2 pi f for a frequency f in Hz),
+// remembering its last inputs so that a steady control costs nothing: the same bits in give the same
+// bits out, the arithmetic is unchanged.
 struct EchoCachedCoefficient
 {
-    float operator() (float w, float sampleRate) noexcept
+    explicit EchoCachedCoefficient (float radiansPerUnitToUse) noexcept : radiansPerUnit (radiansPerUnitToUse) {}
+
+    float operator() (float value, float sampleRate) noexcept
     {
-        if (w != lastW || sampleRate != lastSampleRate)
+        if (value != lastValueIn || sampleRate != lastSampleRate)
         {
-            lastW = w;
+            lastValueIn = value;
             lastSampleRate = sampleRate;
-            lastValue = std::exp (-w / sampleRate);
+            lastValue = std::exp (-(radiansPerUnit * value) / sampleRate);
         }
         return lastValue;
     }
 
-    float lastW = std::numeric_limits<float>::quiet_NaN();  // NaN never compares equal
+    float radiansPerUnit;
+    float lastValueIn = std::numeric_limits<float>::quiet_NaN();  // NaN never compares equal
     float lastSampleRate = std::numeric_limits<float>::quiet_NaN();
     float lastValue = 0.0f;
 };
@@ -44,6 +49,26 @@ struct EchoCachedSine
     float radiansPerCycle;
     float lastPhase = std::numeric_limits<float>::quiet_NaN();
     float lastValue = 0.0f;
+};
+
+// The read position of both channels, remembered with the controls it came from. The delay follows
+// smoothed controls that are the same for both channels within a sample and hold still once
+// settled, so the mapping runs at most once per sample and usually not at all. The inputs are
+// compared bit for bit: the same bits in give exactly the positions a new mapping would give.
+struct EchoCachedDelay
+{
+    struct Inputs
+    {
+        float division, syncSwitch, freeSeconds, secondsPerBeat, sampleRate;
+        int stereo;
+    };
+
+    bool holds (const Inputs& inputs) const noexcept { return std::memcmp (&inputs, &last, sizeof (Inputs)) == 0; }
+
+    Inputs last { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 0.0f, -1 };  // never held
+    std::array<int, 2> whole {};           // whole samples back to the newer of the two read samples
+    std::array<float, 2> fraction {};      // weight of the older one
+    std::array<int, 2> otherLineBack {};   // "Ping-Pong": samples back in the other channel's line
 };
 
 // Signal memory of the Echo stage: one slot per channel for two channels.
@@ -76,8 +101,10 @@ struct EchoMemory
     }
 
     // Coefficient and modulation caches (not signal state, never need clearing).
-    EchoCachedCoefficient lowCutCoefficient, highCutCoefficient;
-    EchoCachedCoefficient transmitterHighPassCoefficient, transmitterLowpassCoefficient;
+    // The cuts take their frequency in Hz, the transmitter filters their fixed 2 pi f.
+    EchoCachedCoefficient lowCutCoefficient { 6.2831855f }, highCutCoefficient { 6.2831855f };
+    EchoCachedCoefficient transmitterHighPassCoefficient { 1.0f }, transmitterLowpassCoefficient { 1.0f };
+    EchoCachedDelay delay;
     EchoCachedSine slowSine { 6.2831855f }, fastSine { 6.2831855f }, fastTripleSine { 3.0f * 6.2831855f };
 
     // Clears the lines, write indices and cut filters; the style memories and the noise generator

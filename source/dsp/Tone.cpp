@@ -22,24 +22,34 @@ float OrvellaAudioProcessor::processTone (float x, int ch) noexcept
     auto& m = toneMemory;
     const float sampleRate = block.sampleRate;
 
-    const float cutoff = juce::jlimit (20.0f, 300.0f, smoothed[Param::toneHighPass]);
-    const float a = m.highPassCoefficient (-twoPi * cutoff / sampleRate);
+    ToneMemory::Controls controls;
+    controls.highPass = smoothed[Param::toneHighPass];
+    controls.body = smoothed[Param::toneBody];
+    controls.presence = smoothed[Param::tonePresence];
+    controls.sampleRate = sampleRate;
+    if (! m.holds (controls))
+    {
+        m.lastControls = controls;
+        const float cutoff = juce::jlimit (20.0f, 300.0f, controls.highPass);
+        m.highPassPole = m.highPassCoefficient (-twoPi * cutoff / sampleRate);
+        m.bodyPole = m.bodyCoefficient (-bodyRadiansPerSecond / sampleRate);
+        m.presencePole = m.presenceCoefficient (-presenceRadiansPerSecond / sampleRate);
+        m.bodyWeight = 0.55f * (m.bodyGain (juce::jlimit (-12.0f, 12.0f, controls.body) / 20.0f) - 1.0f);
+        m.presenceWeight = 0.5f * (m.presenceGain (juce::jlimit (-12.0f, 12.0f, controls.presence) / 20.0f) - 1.0f);
+    }
+
+    const float a = m.highPassPole;
     m.toneHighPassLowpass[ch] = a * m.toneHighPassLowpass[ch] + (1.0f - a) * x;
     const float highPassed = x - m.toneHighPassLowpass[ch];
 
-    const float bodyPole = m.bodyCoefficient (-bodyRadiansPerSecond / sampleRate);
+    const float bodyPole = m.bodyPole;
     m.toneBodyLowpass[ch] = bodyPole * m.toneBodyLowpass[ch] + (1.0f - bodyPole) * highPassed;
     const float lowBand = m.toneBodyLowpass[ch];
 
-    const float presencePole = m.presenceCoefficient (-presenceRadiansPerSecond / sampleRate);
+    const float presencePole = m.presencePole;
     m.tonePresenceLowpass[ch] = presencePole * m.tonePresenceLowpass[ch] + (1.0f - presencePole) * highPassed;
     const float highBand = highPassed - m.tonePresenceLowpass[ch];
 
-    const float bodyGain =
-        m.bodyGain (juce::jlimit (-12.0f, 12.0f, smoothed[Param::toneBody]) / 20.0f);
-    const float presenceGain =
-        m.presenceGain (juce::jlimit (-12.0f, 12.0f, smoothed[Param::tonePresence]) / 20.0f);
-
     // At 0 dB both added bands are multiplied by exactly 0, leaving the plain high-pass.
-    return highPassed + 0.55f * (bodyGain - 1.0f) * lowBand + 0.5f * (presenceGain - 1.0f) * highBand;
+    return highPassed + m.bodyWeight * lowBand + m.presenceWeight * highBand;
 }

@@ -2,6 +2,8 @@
 
 #include "CachedFloatFunction.h"
 
+#include <cstring>
+
 // Signal memory of the Tone stage: one slot per channel for two channels.
 struct ToneMemory
 {
@@ -14,6 +16,22 @@ struct ToneMemory
     // Shared by both channels: the arguments depend only on the smoothed controls and the sample rate.
     CachedExp highPassCoefficient, bodyCoefficient, presenceCoefficient;
     CachedPowerOfTen bodyGain, presenceGain;
+
+    // The smoothed controls and sample rate the filter poles and band weights below were made from.
+    // Both channels and every sample of a settled control ask for the same ones, so they are made
+    // again only when one of these changes its bits; the same bits give the same poles and weights.
+    struct Controls
+    {
+        float highPass = std::numeric_limits<float>::quiet_NaN(), body = 0.0f, presence = 0.0f, sampleRate = 0.0f;
+    };
+    Controls lastControls;
+    float highPassPole = 0.0f, bodyPole = 0.0f, presencePole = 0.0f;
+    float bodyWeight = 0.0f, presenceWeight = 0.0f; // 0.55 (body gain - 1) and 0.5 (presence gain - 1)
+
+    bool holds (const Controls& controls) const noexcept
+    {
+        return std::memcmp (&controls, &lastControls, sizeof (Controls)) == 0;
+    }
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

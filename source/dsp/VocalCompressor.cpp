@@ -17,9 +17,23 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     // Attack while the level rises above the envelope, release otherwise. Times below 0.5 ms and
     // 2 ms act as those; only the coefficient in use is evaluated.
     const float level = std::max (std::abs (x), 1.0e-7f);
-    const float c = level > envelope
-                        ? m.attackCoefficient (-1.0f / (sampleRate * std::max (smoothed[Param::vocalCompAttack] * 0.001f, 0.0005f)))
-                        : m.releaseCoefficient (-1.0f / (sampleRate * std::max (smoothed[Param::vocalCompRelease] * 0.001f, 0.002f)));
+    float c;
+    if (level > envelope)
+    {
+        const float ms = smoothed[Param::vocalCompAttack];
+        auto& p = m.attackPole;
+        if (! p.holds (ms, sampleRate))
+            p = { ms, sampleRate, m.attackCoefficient (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.0005f))) };
+        c = p.pole;
+    }
+    else
+    {
+        const float ms = smoothed[Param::vocalCompRelease];
+        auto& p = m.releasePole;
+        if (! p.holds (ms, sampleRate))
+            p = { ms, sampleRate, m.releaseCoefficient (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.002f))) };
+        c = p.pole;
+    }
     envelope = c * envelope + (1.0f - c) * level;
 
     // Hard knee; a ratio below 1 acts as 1, so the stage never expands.

@@ -2,6 +2,8 @@
 
 #include "CachedFloatFunction.h"
 
+#include <cstring>
+
 // Signal memory of the VocalCompressor stage: one slot per channel for two channels.
 struct VocalCompressorMemory
 {
@@ -14,6 +16,21 @@ struct VocalCompressorMemory
     // Per channel: the logarithm of the envelope and the gain that follows from it.
     CachedLog10 envelopeLog[2];
     CachedPowerOfTen gain[2];
+
+    // A detector coefficient with the smoothed time and sample rate it was made from: both channels
+    // and every sample of a settled time ask for the same one, so it is made again only when one of
+    // the two changes its bits. The same bits give the same coefficient.
+    struct TimedPole
+    {
+        float milliseconds = std::numeric_limits<float>::quiet_NaN(), sampleRate = 0.0f, pole = 0.0f;
+
+        bool holds (float ms, float sr) const noexcept
+        {
+            return std::memcmp (&ms, &milliseconds, sizeof (float)) == 0
+                   && std::memcmp (&sr, &sampleRate, sizeof (float)) == 0;
+        }
+    };
+    TimedPole attackPole, releasePole;
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }
