@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -76,8 +77,9 @@ public:
         if (const auto* home = std::getenv ("HOME"))
             originalHome = home;
 
+        // The process id keeps tests that run in parallel processes out of each other's homes.
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("OrvellaHostTest", "", false);
+                   .getNonexistentChildFile ("OrvellaHostTest-" + juce::String (getpid()), "", false);
         const auto lv2Folder = home.getChildFile (".lv2");
         ASSERT_TRUE (lv2Folder.createDirectory());
         ASSERT_TRUE (juce::File (ORVELLA_LV2_BUNDLE).isDirectory()) << ORVELLA_LV2_BUNDLE;

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 void RenderTest::SetUp()
 {
+    // The process id keeps tests that run in parallel processes out of each other's folders.
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("orvella-render-test", "", false);
+                 .getNonexistentChildFile ("orvella-render-test-" + juce::String (getpid()), "", false);
     ASSERT_TRUE (folder.createDirectory().wasOk());
 }
 
@@ -84,9 +86,13 @@ std::string shellQuoted (const std::string& text)
 
 ProgramResult runRenderProgram (const std::vector<std::string>& arguments)
 {
+    // Names unique to this process and call: tests run in parallel processes, and a name that is
+    // merely free when looked at could be taken by another test before the program writes it.
+    static int calls = 0;
+    const auto unique = juce::String (getpid()) + "-" + juce::String (++calls);
     const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto outFile = scratch.getNonexistentChildFile ("orvella-render-out", ".txt", false);
-    const auto errFile = scratch.getNonexistentChildFile ("orvella-render-err", ".txt", false);
+    const auto outFile = scratch.getChildFile ("orvella-render-out-" + unique + ".txt");
+    const auto errFile = scratch.getChildFile ("orvella-render-err-" + unique + ".txt");
 
     std::string command = shellQuoted (ORVELLA_RENDER_PROGRAM);
     for (const auto& argument : arguments)
