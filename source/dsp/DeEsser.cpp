@@ -50,10 +50,15 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
 
     // Each dB of band level over the threshold is removed in proportion to the amount: at 100 % the
     // band is held at the threshold. The low part is never changed.
-    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm.
-    const float levelDb = 20.0f * m.envelopeLog[ch] (std::max (envelope, 1.0e-6f));
-    const float reductionDb =
-        juce::jlimit (0.0f, 1.0f, amount) * std::max (levelDb - smoothed[Param::deEsserThreshold], 0.0f);
+    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm,
+    // and an envelope clearly below the threshold needs none: 0.01 dB is thousands of times the
+    // rounding of the logarithm, so there the excess could only have come out as 0, bit for bit.
+    const float floored = std::max (envelope, 1.0e-6f);
+    const float threshold = smoothed[Param::deEsserThreshold];
+    float excessDb = 0.0f;
+    if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
+        excessDb = std::max (20.0f * m.envelopeLog[ch] (floored) - threshold, 0.0f);
+    const float reductionDb = juce::jlimit (0.0f, 1.0f, amount) * excessDb;
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
     const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch] (-reductionDb / 20.0f);
     const float processed = low + band * gain;

@@ -17,6 +17,8 @@ struct DeEsserMemory
     // Per channel: the logarithm of the band envelope and the gain that follows from it.
     CachedLog10 envelopeLog[2];
     CachedPowerOfTen gain[2];
+    // The linear level 0.01 dB below the threshold; shared by both channels.
+    CachedPowerOfTen belowThreshold;
 
     // The smoothed split frequency and sample rate the split pole and the envelope's attack and
     // release coefficients were made from. Both channels and every sample of a settled control ask

@@ -37,9 +37,15 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     envelope = c * envelope + (1.0f - c) * level;
 
     // Hard knee; a ratio below 1 acts as 1, so the stage never expands.
-    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm.
-    const float levelDb = 20.0f * m.envelopeLog[ch] (std::max (envelope, 1.0e-7f));
-    const float over = std::max (levelDb - smoothed[Param::vocalCompThreshold], 0.0f);
+    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm,
+    // and an envelope clearly below the threshold needs none: 0.01 dB is thousands of times the
+    // rounding of the logarithm, so there the level in dB could only have come out below the
+    // threshold, and the result is the same 0 dB of reduction bit for bit.
+    const float floored = std::max (envelope, 1.0e-7f);
+    const float threshold = smoothed[Param::vocalCompThreshold];
+    float over = 0.0f;
+    if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
+        over = std::max (20.0f * m.envelopeLog[ch] (floored) - threshold, 0.0f);
     const float reductionDb = over - over / std::max (smoothed[Param::vocalCompRatio], 1.0f);
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
     const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch] (-reductionDb / 20.0f);

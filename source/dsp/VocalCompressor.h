@@ -16,6 +16,8 @@ struct VocalCompressorMemory
     // Per channel: the logarithm of the envelope and the gain that follows from it.
     CachedLog10 envelopeLog[2];
     CachedPowerOfTen gain[2];
+    // The linear level 0.01 dB below the threshold; shared by both channels.
+    CachedPowerOfTen belowThreshold;
 
     // A detector coefficient with the smoothed time and sample rate it was made from: both channels
     // and every sample of a settled time ask for the same one, so it is made again only when one of
