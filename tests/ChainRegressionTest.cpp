@@ -1,6 +1,7 @@
 // Pins the whole chain's output bit for bit. The hashes were taken from the straightforward
 // implementation (every coefficient computed afresh each sample), so any speed work that
-// reuses a result must leave every one of them unchanged.
+// reuses a result must leave every one of them unchanged. CTest runs this check a second time
+// with glibc's FMA math routines switched off, so the hashes hold on CPUs without FMA as well.
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
