@@ -11,12 +11,7 @@ namespace
 // Every stage after the alter point off, the voice branch busy.
 std::unique_ptr<OrvellaAudioProcessor> makeAlterProcessor (const Settings& settings)
 {
-    auto processor = makeProcessor (sampleRate, 512, 2);
-    switchEveryStageOff (*processor);
-    for (const auto& [index, value] : settings)
-        setParameter (*processor, index, value);
-    processor->prepareToPlay (sampleRate, 512);
-    return processor;
+    return makeIsolatedProcessor (settings, sampleRate);
 }
 
 const Settings busyBranch { { Param::pitch, 7.0f }, { Param::robot, 30.0f }, { Param::drive, 60.0f },

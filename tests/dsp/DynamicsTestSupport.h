@@ -35,7 +35,7 @@ struct ProcessorInspector<DynamicsTag>
 
 namespace dynamics
 {
-using Settings = std::vector<std::pair<Param::Index, float>>;
+using Settings = ParameterValues;
 
 constexpr double pi = juce::MathConstants<double>::pi;
 
@@ -43,12 +43,7 @@ constexpr double pi = juce::MathConstants<double>::pi;
 inline std::unique_ptr<OrvellaAudioProcessor> makeIsolated (const Settings& settings, double sampleRate = 48000.0,
                                                             int blockSize = 512, int channels = 2)
 {
-    auto processor = makeProcessor (sampleRate, blockSize, channels);
-    switchEveryStageOff (*processor);
-    for (const auto& [index, value] : settings)
-        setParameter (*processor, index, value);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    return makeIsolatedProcessor (settings, sampleRate, blockSize, channels);
 }
 
 // The output stage ends in a DC blocker, out[n] = y[n] - y[n-1] + R out[n-1] with R = 1 - 20/sr.

@@ -24,7 +24,7 @@ using Inspect = ProcessorInspector<EchoTag>;
 
 namespace
 {
-using Settings = std::vector<std::pair<Param::Index, float>>;
+using Settings = ParameterValues;
 using P = Param::Index;
 
 // Only the echo on, heard wet only (mix 100 %), one repeat (no feedback), the widest cuts, no
@@ -32,18 +32,13 @@ using P = Param::Index;
 std::unique_ptr<OrvellaAudioProcessor> makeEcho (const Settings& settings, double sampleRate = 48000.0,
                                                  int channels = 2, juce::AudioPlayHead* playHead = nullptr)
 {
-    auto processor = makeProcessor (sampleRate, 512, channels);
-    switchEveryStageOff (*processor);
-    const Settings neutral { { P::echoOn, 1.0f },       { P::echoMix, 100.0f },       { P::echoFeedback, 0.0f },
-                             { P::echoLowCut, 20.0f },  { P::echoHighCut, 20000.0f }, { P::echoSaturation, 0.0f },
-                             { P::echoDucking, 0.0f },  { P::echoStyle, 0.0f },       { P::echoStereo, 0.0f },
-                             { P::echoSyncOn, 0.0f },   { P::echoSyncDivision, 0.0f } };
-    for (const auto& [index, value] : neutral)
-        setParameter (*processor, index, value);
-    for (const auto& [index, value] : settings)
-        setParameter (*processor, index, value);
-    processor->setPlayHead (playHead);
-    processor->prepareToPlay (sampleRate, 512);
+    Settings values { { P::echoOn, 1.0f },       { P::echoMix, 100.0f },       { P::echoFeedback, 0.0f },
+                      { P::echoLowCut, 20.0f },  { P::echoHighCut, 20000.0f }, { P::echoSaturation, 0.0f },
+                      { P::echoDucking, 0.0f },  { P::echoStyle, 0.0f },       { P::echoStereo, 0.0f },
+                      { P::echoSyncOn, 0.0f },   { P::echoSyncDivision, 0.0f } };
+    values.insert (values.end(), settings.begin(), settings.end());
+    auto processor = makeIsolatedProcessor (values, sampleRate, 512, channels);
+    processor->setPlayHead (playHead);  // the tempo is read at the start of every block
     return processor;
 }
 
@@ -58,14 +53,6 @@ int peakIndex (const juce::AudioBuffer<float>& buffer, int channel, int start = 
     return best;
 }
 
-// Index of the first sample that is not exactly zero, or -1.
-int firstNonZero (const juce::AudioBuffer<float>& buffer, int channel)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        if (buffer.getSample (channel, i) != 0.0f)
-            return i;
-    return -1;
-}
 
 // The repeat of a small impulse: the wet path is then linear (tanh(1.1 v) / 1.1 differs from v by
 // (1.1 v)^2 / 3, 4e-5 of it at 0.01). With an integral delay d the repeat is exactly zero before

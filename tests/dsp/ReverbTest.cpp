@@ -27,13 +27,9 @@ using Settings = std::initializer_list<std::pair<Param::Index, float>>;
 std::unique_ptr<OrvellaAudioProcessor> makeReverb (double sampleRate, Settings settings, int channels = 2,
                                                    int blockSize = 512)
 {
-    auto processor = makeProcessor (sampleRate, blockSize, channels);
-    switchEveryStageOff (*processor);
-    setParameter (*processor, Param::reverbOn, 1.0f);
-    for (const auto& [index, value] : settings)
-        setParameter (*processor, index, value);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    ParameterValues values { { Param::reverbOn, 1.0f } };
+    values.insert (values.end(), settings.begin(), settings.end());
+    return makeIsolatedProcessor (values, sampleRate, blockSize, channels);
 }
 
 // Undoes the output's DC blocker up to a first difference: out[n] - R·out[n-1] = y[n] - y[n-1],
@@ -53,13 +49,6 @@ std::vector<float> blockerRemoved (const juce::AudioBuffer<float>& out, int ch, 
     return d;
 }
 
-int firstNonZero (const juce::AudioBuffer<float>& buffer, int ch)
-{
-    for (int n = 0; n < buffer.getNumSamples(); ++n)
-        if (buffer.getSample (ch, n) != 0.0f)
-            return n;
-    return -1;
-}
 
 double rms (const std::vector<float>& v, int start, int end)
 {

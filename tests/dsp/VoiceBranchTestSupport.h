@@ -24,20 +24,16 @@ namespace branchtest
 {
 constexpr double sampleRate = 48000.0;
 
-using Settings = std::vector<std::pair<Param::Index, float>>;
+using Settings = ParameterValues;
 
 // Every other stage off and the alter mix at 100 %, so the output is the voice branch through
 // the output DC blocker. Prepared after setting, so the controls start at their targets.
 inline std::unique_ptr<OrvellaAudioProcessor> makeBranchProcessor (const Settings& settings, int channels = 2,
                                                                    int blockSize = 512)
 {
-    auto processor = makeProcessor (sampleRate, blockSize, channels);
-    switchEveryStageOff (*processor);
-    setParameter (*processor, Param::alterMix, 100.0f);
-    for (const auto& [index, value] : settings)
-        setParameter (*processor, index, value);
-    processor->prepareToPlay (sampleRate, blockSize);
-    return processor;
+    Settings values { { Param::alterMix, 100.0f } };
+    values.insert (values.end(), settings.begin(), settings.end());
+    return makeIsolatedProcessor (values, sampleRate, blockSize, channels);
 }
 
 // The output DC blocker on its own, at the tests' sample rate.

@@ -11,7 +11,7 @@
 
 namespace voice
 {
-using Settings = std::vector<std::pair<Param::Index, float>>;
+using Settings = ParameterValues;
 constexpr double pi = juce::MathConstants<double>::pi;
 
 // Every stage off except the voice branch, which the alter mix passes at 100 %, then the given
@@ -19,13 +19,9 @@ constexpr double pi = juce::MathConstants<double>::pi;
 inline std::unique_ptr<OrvellaAudioProcessor> makeVoiceProcessor (double sampleRate, const Settings& settings = {},
                                                                  int numChannels = 2)
 {
-    auto processor = makeProcessor (sampleRate, 512, numChannels);
-    switchEveryStageOff (*processor);
-    setParameter (*processor, Param::alterMix, 100.0f);
-    for (const auto& [index, value] : settings)
-        setParameter (*processor, index, value);
-    processor->prepareToPlay (sampleRate, 512);
-    return processor;
+    Settings values { { Param::alterMix, 100.0f } };
+    values.insert (values.end(), settings.begin(), settings.end());
+    return makeIsolatedProcessor (values, sampleRate, 512, numChannels);
 }
 
 // A pure tone of period 2 * halfPeriod samples whose sign changes exactly every halfPeriod samples:

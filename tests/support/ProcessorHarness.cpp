@@ -133,6 +133,14 @@ juce::AudioBuffer<float> makeNoise (int numSamples, unsigned seed, float amplitu
     return buffer;
 }
 
+int firstNonZero (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (buffer.getSample (channel, i) != 0.0f)
+            return i;
+    return -1;
+}
+
 float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
 {
     if (end < 0)

@@ -47,6 +47,8 @@ juce::AudioBuffer<float> makeConstant (float value, int numSamples, int numChann
 juce::AudioBuffer<float> makeImpulse (int numSamples, int position = 0, float amplitude = 1.0f, int numChannels = 2);
 juce::AudioBuffer<float> makeNoise (int numSamples, unsigned seed = 1, float amplitude = 0.5f, int numChannels = 2);
 
+// Index of the first sample that is not exactly zero, or -1.
+int firstNonZero (const juce::AudioBuffer<float>& buffer, int channel);
 float peakOf (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int end = -1);
 float rmsOf (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int end = -1);
 bool allFinite (const juce::AudioBuffer<float>& buffer);

@@ -42,3 +42,14 @@ void switchEveryStageOn (OrvellaAudioProcessor& processor)
     setParameter (processor, Param::echoSyncOn, 1.0f);
     setParameter (processor, Param::echoSyncDivision, 3.0f);
 }
+
+std::unique_ptr<OrvellaAudioProcessor> makeIsolatedProcessor (const ParameterValues& values, double sampleRate,
+                                                              int blockSize, int numChannels)
+{
+    auto processor = makeProcessor (sampleRate, blockSize, numChannels);
+    switchEveryStageOff (*processor);
+    for (const auto& [index, value] : values)
+        setParameter (*processor, index, value);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
