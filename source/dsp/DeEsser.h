@@ -32,7 +32,7 @@ struct DeEsserMemory
 
     bool holds (const Controls& controls) const noexcept
     {
-        return std::memcmp (&controls, &lastControls, sizeof (Controls)) == 0;
+        return sameBits (controls, lastControls);
     }
 
     // Back to the state after construction, as prepareToPlay requires.

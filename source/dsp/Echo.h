@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CachedFloatFunction.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -63,7 +65,7 @@ struct EchoCachedDelay
         int stereo;
     };
 
-    bool holds (const Inputs& inputs) const noexcept { return std::memcmp (&inputs, &last, sizeof (Inputs)) == 0; }
+    bool holds (const Inputs& inputs) const noexcept { return sameBits (inputs, last); }
 
     Inputs last { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 0.0f, -1 };  // never held
     std::array<int, 2> whole {};           // whole samples back to the newer of the two read samples

@@ -1,6 +1,7 @@
 // The reverb: pre-delay, four damped feedback combs in parallel, two all-passes in series and a
 // low cut, mixed with the dry signal. Channel 1's combs are 0.37 ms longer to decorrelate the tails.
 #include "../PluginProcessor.h"
+#include "CachedFloatFunction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,7 @@ void refreshDerived (ReverbMemory::Derived& d, int ch, float sr, int type, const
 {
     static_assert (sizeof (d.controlValues) == 5 * sizeof (float));
     if (! d.controlsValid || std::memcmp (d.controlValues, controls, sizeof (d.controlValues)) != 0
-        || std::memcmp (&d.controlSampleRate, &sr, sizeof (sr)) != 0 || d.controlType != type)
+        || ! sameBits (d.controlSampleRate, sr) || d.controlType != type)
         takeControls (d, ch, sr, type, controls);
 }
 

@@ -30,7 +30,7 @@ struct ToneMemory
 
     bool holds (const Controls& controls) const noexcept
     {
-        return std::memcmp (&controls, &lastControls, sizeof (Controls)) == 0;
+        return sameBits (controls, lastControls);
     }
 
     // Back to the state after construction, as prepareToPlay requires.

@@ -28,8 +28,7 @@ struct VocalCompressorMemory
 
         bool holds (float ms, float sr) const noexcept
         {
-            return std::memcmp (&ms, &milliseconds, sizeof (float)) == 0
-                   && std::memcmp (&sr, &sampleRate, sizeof (float)) == 0;
+            return sameBits (ms, milliseconds) && sameBits (sr, sampleRate);
         }
     };
     TimedPole attackPole, releasePole;
