@@ -11,9 +11,14 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-enum class Input { voiceLike, silence };
+enum class Input
+{
+    voiceLike,
+    silence
+};
 
-void runProcessBlock (benchmark::State& state, const std::function<void (OrvellaAudioProcessor&)>& configure, Input input)
+void runProcessBlock (benchmark::State& state, const std::function<void (OrvellaAudioProcessor&)>& configure,
+                      Input input)
 {
     auto processor = makeProcessor (sampleRate, blockSize, 2);
     configure (*processor);
@@ -40,25 +45,33 @@ void runProcessBlock (benchmark::State& state, const std::function<void (Orvella
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         position = (position + blockSize) % (length - blockSize);
     }
-    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                     benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
 
 void registerBenchmarks()
 {
-    benchmark::RegisterBenchmark ("processBlock/defaults", [] (benchmark::State& s)
-                                  { runProcessBlock (s, [] (OrvellaAudioProcessor&) {}, Input::voiceLike); });
+    benchmark::RegisterBenchmark ("processBlock/defaults",
+                                  [] (benchmark::State& s)
+                                  {
+                                      runProcessBlock (
+                                          s, [] (OrvellaAudioProcessor&) {}, Input::voiceLike);
+                                  });
     benchmark::RegisterBenchmark ("processBlock/every stage off", [] (benchmark::State& s)
                                   { runProcessBlock (s, switchEveryStageOff, Input::voiceLike); });
 
     for (const auto& setting : singleStageSettings())
-        benchmark::RegisterBenchmark (("processBlock/alone: " + setting.name).c_str(), [setting] (benchmark::State& s)
+        benchmark::RegisterBenchmark (("processBlock/alone: " + setting.name).c_str(),
+                                      [setting] (benchmark::State& s)
                                       {
-                                          runProcessBlock (s, [&] (OrvellaAudioProcessor& p)
-                                                           {
-                                                               switchEveryStageOff (p);
-                                                               applySetting (p, setting);
-                                                           }, Input::voiceLike);
+                                          runProcessBlock (
+                                              s,
+                                              [&] (OrvellaAudioProcessor& p)
+                                              {
+                                                  switchEveryStageOff (p);
+                                                  applySetting (p, setting);
+                                              },
+                                              Input::voiceLike);
                                       });
 
     benchmark::RegisterBenchmark ("processBlock/every stage on", [] (benchmark::State& s)

@@ -106,8 +106,7 @@ juce::StringArray choiceNamesFor (int parameterIndex)
 
 juce::String formatParameterValue (TextFormat format, std::string_view suffix, float value)
 {
-    const auto withSuffix = [suffix] (juce::String text)
-    { return text + juce::String (suffix.data(), suffix.size()); };
+    const auto withSuffix = [suffix] (juce::String text) { return text + juce::String (suffix.data(), suffix.size()); };
 
     switch (format)
     {
@@ -151,14 +150,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvellaAudioProcessor::creat
                 auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                     [format, suffix] (float value, int) { return formatParameterValue (format, suffix, value); });
                 parameters.push_back (std::make_unique<juce::AudioParameterFloat> (
-                    id, name,
-                    juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step, spec.skew, false),
+                    id, name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step, spec.skew, false),
                     spec.defaultValue, attributes));
                 break;
             }
             case ParameterKind::choice:
-                parameters.push_back (std::make_unique<juce::AudioParameterChoice> (
-                    id, name, choiceNamesFor (i), (int) spec.defaultValue));
+                parameters.push_back (std::make_unique<juce::AudioParameterChoice> (id, name, choiceNamesFor (i),
+                                                                                    (int) spec.defaultValue));
                 break;
             case ParameterKind::toggle:
                 parameters.push_back (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue > 0.5f));

@@ -204,12 +204,6 @@ float OrvellaAudioProcessor::processChannelSample (float input, int ch) noexcept
     return applyOutputGain (y, ch);
 }
 
-juce::AudioProcessorEditor* OrvellaAudioProcessor::createEditor()
-{
-    return new OrvellaAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* OrvellaAudioProcessor::createEditor() { return new OrvellaAudioProcessorEditor (*this); }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new OrvellaAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new OrvellaAudioProcessor(); }

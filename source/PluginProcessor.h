@@ -75,15 +75,15 @@ private:
     struct BlockValues
     {
         float sampleRate = 44100.0f;
-        float smoothingCoefficient = 0.0f;  // 20 ms one-pole
-        float secondsPerBeat = 0.5f;        // host tempo, 120 BPM when unknown
-        float dcPole = 0.0f;                // output DC blocker, about 3.2 Hz
-        int keyIndex = 0;                   // 0-11 root, 12 automatic
-        int scaleIndex = 0;                 // Chromatic, Major, Minor, Auto
+        float smoothingCoefficient = 0.0f; // 20 ms one-pole
+        float secondsPerBeat = 0.5f;       // host tempo, 120 BPM when unknown
+        float dcPole = 0.0f;               // output DC blocker, about 3.2 Hz
+        int keyIndex = 0;                  // 0-11 root, 12 automatic
+        int scaleIndex = 0;                // Chromatic, Major, Minor, Auto
         int echoStyle = 0;
         int echoStereo = 0;
         bool deEsserListen = false;
-        int reverbType = 1;                 // target of the copied reverb type
+        int reverbType = 1; // target of the copied reverb type
     };
 
     void readParameters() noexcept;
@@ -129,7 +129,7 @@ private:
     // 0-1 switches). Key, scale, echo style, echo stereo and listen are read per block instead.
     std::array<float, numParameters> smoothed {};
     std::array<float, numParameters> smoothedTarget {};
-    int reverbTypeIndex = 1;  // copied from its target each sample, not smoothed
+    int reverbTypeIndex = 1; // copied from its target each sample, not smoothed
 
     BlockValues block;
 

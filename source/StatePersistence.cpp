@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr juce::uint32 stateMagic = 0x21324356;  // "VC2!" read as a little-endian word
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" read as a little-endian word
 constexpr int headerBytes = 8;
 
 // A saved state is a few kilobytes. Some shapes of XML cost the framework's parser and value

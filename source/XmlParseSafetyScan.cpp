@@ -38,9 +38,9 @@ private:
 
     enum class StartTag
     {
-        noElement,     // the parser returns no element
-        childless,     // an element without children read (empty tag, or a broken start tag)
-        withChildren   // the start tag ended with '>': the parser now reads the children
+        noElement,   // the parser returns no element
+        childless,   // an element without children read (empty tag, or a broken start tag)
+        withChildren // the start tag ended with '>': the parser now reads the children
     };
 
     // One level of the parser's recursion: either reading the children of an element, or
@@ -49,7 +49,7 @@ private:
     {
         bool readingEntity = false;
         bool suspendedInText = false;
-        CharPointer textStart { nullptr };  // where the element's current text block began
+        CharPointer textStart { nullptr }; // where the element's current text block began
         juce::String entityText;
         CharPointer resumeInput { nullptr };
         bool resumeOutOfData = false;
@@ -190,8 +190,8 @@ private:
                 return popElement();
             }
 
-            if (c1 == '!'
-                && juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
+            if (c1 == '!' &&
+                juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
             {
                 input += 9;
                 for (;;)
@@ -311,7 +311,7 @@ private:
             input = frames.back().resumeInput;
             outOfData = frames.back().resumeOutOfData;
             frames.pop_back();
-            frames.back().textStart = CharPointer (nullptr);  // the text block has moved on
+            frames.back().textStart = CharPointer (nullptr); // the text block has moved on
             return;
         }
         openChildIfAny (tag);
@@ -435,11 +435,11 @@ private:
 
         if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("amp;"), 4) == 0)
             input += 4;
-        else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("quot;"), 5) == 0
-                 || input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("apos;"), 5) == 0)
+        else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("quot;"), 5) == 0 ||
+                 input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("apos;"), 5) == 0)
             input += 5;
-        else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("lt;"), 3) == 0
-                 || input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("gt;"), 3) == 0)
+        else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("lt;"), 3) == 0 ||
+                 input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("gt;"), 3) == 0)
             input += 3;
         else if (*input == '#')
         {
@@ -522,7 +522,4 @@ private:
 };
 } // namespace
 
-bool xmlTextIsSafeToParse (const juce::String& text)
-{
-    return XmlParseSafetyScan::isSafe (text);
-}
+bool xmlTextIsSafeToParse (const juce::String& text) { return XmlParseSafetyScan::isSafe (text); }

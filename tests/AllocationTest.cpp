@@ -3,8 +3,8 @@
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -36,7 +36,7 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
 
                 auto buffer = makeNoise (512, 11, 0.5f, channels);
                 const auto midi = denseMidi (512);
-                juce::MidiBuffer midiCopy (midi);  // allocate outside the counted scope
+                juce::MidiBuffer midiCopy (midi); // allocate outside the counted scope
 
                 std::size_t allocations = 0, deallocations = 0;
                 {
@@ -59,7 +59,7 @@ TEST (AudioThread, AllocationCounterSeesAnAllocation)
         // Called directly, so the compiler may not elide the pair as it may a new-expression.
         void* p = ::operator new (sizeof (int));
         ::operator delete (p);
-        void* volatile block = std::malloc (64);  // volatile: the pair may not be elided
+        void* volatile block = std::malloc (64); // volatile: the pair may not be elided
         std::free (block);
         allocations = counter.allocations();
         deallocations = counter.deallocations();

@@ -5,8 +5,8 @@
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -22,7 +22,7 @@ juce::AudioBuffer<float> makeTestVoice (double sampleRate, int numSamples)
         state ^= state << 5;
         const float noise = ((float) (state >> 8) / 16777216.0f - 0.5f) * 0.1f;
         const double t = i / sampleRate;
-        const float envelope = (i / 4800) % 5 == 4 ? 0.0f : 1.0f;  // gaps of silence
+        const float envelope = (i / 4800) % 5 == 4 ? 0.0f : 1.0f; // gaps of silence
         const float voice = (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * (196.0 + 20.0 * t) * t));
         buffer.setSample (0, i, envelope * (voice + noise));
         buffer.setSample (1, i, envelope * (0.8f * voice - noise));
@@ -32,7 +32,7 @@ juce::AudioBuffer<float> makeTestVoice (double sampleRate, int numSamples)
 
 std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a over the samples' bit patterns
+    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a over the samples' bit patterns
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
@@ -51,7 +51,7 @@ std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
 struct Scenario
 {
     const char* name;
-    std::vector<std::pair<Param::Index, float>> settings;  // on top of every stage on, when everyStageOn
+    std::vector<std::pair<Param::Index, float>> settings; // on top of every stage on, when everyStageOn
     bool everyStageOn;
     std::uint64_t expectedHash;
 };
@@ -69,7 +69,7 @@ std::uint64_t renderScenario (const Scenario& scenario)
     processor->prepareToPlay (sampleRate, 256);
 
     const int length = 72000;
-    const int half = 36096;  // a block boundary
+    const int half = 36096; // a block boundary
     const auto input = makeTestVoice (sampleRate, length);
     const auto part = [&input] (int start, int end)
     {
@@ -85,11 +85,13 @@ std::uint64_t renderScenario (const Scenario& scenario)
     const auto first = render (*processor, part (0, half), noteOn, 256);
 
     const std::pair<Param::Index, float> moves[] = {
-        { Param::pitch, -3.0f },          { Param::formant, 4.0f },        { Param::drive, 20.0f },
-        { Param::airDetail, 80.0f },      { Param::echoTime, 0.4f },       { Param::echoHighCut, 5000.0f },
-        { Param::echoLowCut, 300.0f },    { Param::reverbSize, 80.0f },    { Param::reverbDecay, 4.0f },
-        { Param::vocalCompThreshold, -30.0f }, { Param::deEsserFreq, 4000.0f }, { Param::toneHighPass, 150.0f },
-        { Param::inputGain, 3.0f },       { Param::echoSyncDivision, 2.0f },
+        { Param::pitch, -3.0f },         { Param::formant, 4.0f },
+        { Param::drive, 20.0f },         { Param::airDetail, 80.0f },
+        { Param::echoTime, 0.4f },       { Param::echoHighCut, 5000.0f },
+        { Param::echoLowCut, 300.0f },   { Param::reverbSize, 80.0f },
+        { Param::reverbDecay, 4.0f },    { Param::vocalCompThreshold, -30.0f },
+        { Param::deEsserFreq, 4000.0f }, { Param::toneHighPass, 150.0f },
+        { Param::inputGain, 3.0f },      { Param::echoSyncDivision, 2.0f },
     };
     for (const auto& [index, value] : moves)
         setParameter (*processor, index, value);
@@ -111,13 +113,22 @@ TEST (ChainRegression, OutputIsPinnedBitForBit)
     const Scenario scenarios[] = {
         { "defaults", {}, false, 0x6702729740465706ull },
         { "every stage on, Cheap Tape ping-pong", {}, true, 0x5d0bf92f7ba54c9eull },
-        { "Studio Tape, wide, room", { { P::echoStyle, 0.0f }, { P::echoStereo, 1.0f }, { P::reverbType, 0.0f } }, true, 0x8c51e05692970b9aull },
-        { "Plex, normal, free time", { { P::echoStyle, 1.0f }, { P::echoStereo, 0.0f }, { P::echoSyncOn, 0.0f } }, true, 0x7124e928cfce0205ull },
+        { "Studio Tape, wide, room",
+          { { P::echoStyle, 0.0f }, { P::echoStereo, 1.0f }, { P::reverbType, 0.0f } },
+          true,
+          0x8c51e05692970b9aull },
+        { "Plex, normal, free time",
+          { { P::echoStyle, 1.0f }, { P::echoStereo, 0.0f }, { P::echoSyncOn, 0.0f } },
+          true,
+          0x7124e928cfce0205ull },
         { "Space", { { P::echoStyle, 2.0f }, { P::echoFeedback, 70.0f } }, true, 0xb02a595086f113dcull },
         { "Memory", { { P::echoStyle, 4.0f } }, true, 0x90d974e6d3dd5e84ull },
         { "Ambient", { { P::echoStyle, 5.0f } }, true, 0x9eaff531bd394266ull },
         { "Transmitter, listen", { { P::echoStyle, 6.0f }, { P::deEsserListen, 1.0f } }, true, 0xaf104d17b8a6318cull },
-        { "correction minor, chromatic robot", { { P::pitchCorrectScale, 2.0f }, { P::pitchCorrectKey, 9.0f }, { P::robot, 80.0f } }, true, 0x5b7ca3cff02ac14bull },
+        { "correction minor, chromatic robot",
+          { { P::pitchCorrectScale, 2.0f }, { P::pitchCorrectKey, 9.0f }, { P::robot, 80.0f } },
+          true,
+          0x5b7ca3cff02ac14bull },
     };
     for (const auto& scenario : scenarios)
     {

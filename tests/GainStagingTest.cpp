@@ -1,7 +1,7 @@
 #include "support/ProcessorHarness.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 TEST (GainStaging, InputGainLiftsAboveFullScaleWithoutClipping)
 {
@@ -32,7 +32,7 @@ TEST (GainStaging, DcBlockerRemovesAConstantOffsetWithA50MillisecondTimeConstant
 {
     auto processor = makeProcessor (48000.0, 512);
     switchEffectsOff (*processor);
-    processor->prepareToPlay (48000.0, 512);  // no fade-out of the stages switched off above
+    processor->prepareToPlay (48000.0, 512); // no fade-out of the stages switched off above
     const auto output = render (*processor, makeConstant (0.5f, 48000));
     // The pole 1 - 20/sr decays the step by e^-1 every sr/20 samples (2400 at 48 kHz).
     EXPECT_FLOAT_EQ (output.getSample (0, 0), 0.5f);

@@ -3,9 +3,9 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 struct MidiTag;
@@ -37,10 +37,7 @@ juce::MidiMessage noteOn (int note, int velocity = 100, int channel = 1)
     return juce::MidiMessage (0x90 | (channel - 1), note, velocity);
 }
 
-juce::MidiMessage noteOff (int note, int channel = 1)
-{
-    return juce::MidiMessage (0x80 | (channel - 1), note, 0);
-}
+juce::MidiMessage noteOff (int note, int channel = 1) { return juce::MidiMessage (0x80 | (channel - 1), note, 0); }
 
 juce::MidiMessage controller (int number, int value, int channel = 1)
 {
@@ -80,19 +77,27 @@ TEST (MidiInput, NoteMessagesSetAndClearTheTargetWithoutANoteStack)
         { "A4 gives 440 Hz", { noteOn (69) }, 69, 440.0 },
         { "middle C", { noteOn (60) }, 60, 261.6256 },
         { "releasing the newest of two held notes leaves no target",
-          { noteOn (60), noteOn (64), noteOff (64) }, -1, noteFrequency (64) },
+          { noteOn (60), noteOn (64), noteOff (64) },
+          -1,
+          noteFrequency (64) },
         { "releasing the older note keeps the newer target",
-          { noteOn (60), noteOn (64), noteOff (60) }, 64, noteFrequency (64) },
+          { noteOn (60), noteOn (64), noteOff (60) },
+          64,
+          noteFrequency (64) },
         { "velocity 0 is a note-off", { noteOn (60), noteOn (60, 0) }, -1, 261.6256 },
         { "velocity 0 of another note changes nothing", { noteOn (60), noteOn (62, 0) }, 60, 261.6256 },
         { "every channel alike", { noteOn (67, 90, 5), noteOff (67, 12) }, -1, noteFrequency (67) },
         { "lowest note", { noteOn (0) }, 0, noteFrequency (0) },
         { "highest note", { noteOn (127) }, 127, noteFrequency (127) },
         { "poly aftertouch is not a note",
-          { noteOn (60), juce::MidiMessage (0xa0, 60, 0), juce::MidiMessage (0xa0, 64, 90) }, 60, 261.6256 },
+          { noteOn (60), juce::MidiMessage (0xa0, 60, 0), juce::MidiMessage (0xa0, 64, 90) },
+          60,
+          261.6256 },
         { "pitch bend, program change and channel pressure are ignored",
           { noteOn (60), juce::MidiMessage::pitchWheel (1, 9000), juce::MidiMessage::programChange (1, 3),
-            juce::MidiMessage::channelPressureChange (1, 0) }, 60, 261.6256 },
+            juce::MidiMessage::channelPressureChange (1, 0) },
+          60,
+          261.6256 },
     };
 
     for (const auto& c : cases)
@@ -157,23 +162,23 @@ TEST (MidiInput, ControllersWriteTheScaledValueIntoTheBoundParameter)
     // Expected values are scale * value / 127 + offset worked out by hand; float rounding of the
     // product and sum stays below 1e-5 relative, so the tolerance is 2e-5 of the range's span.
     const Case cases[] = {
-        { Param::pitch, 127, 24.0f },                 // bipolar, slot 0
+        { Param::pitch, 127, 24.0f }, // bipolar, slot 0
         { Param::pitch, 0, -24.0f },
-        { Param::pitch, 64, 0.188976f },              // 48 * 64/127 - 24
-        { Param::pitch, 255, 24.0f },                 // a malformed data byte: x is limited to 1
-        { Param::pitchCorrectAmount, 127, 100.0f },   // percent
+        { Param::pitch, 64, 0.188976f },            // 48 * 64/127 - 24
+        { Param::pitch, 255, 24.0f },               // a malformed data byte: x is limited to 1
+        { Param::pitchCorrectAmount, 127, 100.0f }, // percent
         { Param::pitchCorrectAmount, 64, 50.3937f },
-        { Param::echoTime, 0, 0.01f },                // time
-        { Param::echoTime, 64, 1.012835f },           // 1.99 * 64/127 + 0.01
+        { Param::echoTime, 0, 0.01f },      // time
+        { Param::echoTime, 64, 1.012835f }, // 1.99 * 64/127 + 0.01
         { Param::echoTime, 127, 2.0f },
-        { Param::echoHighCut, 0, 1000.0f },           // frequency
-        { Param::echoHighCut, 32, 5787.402f },        // 19000 * 32/127 + 1000
-        { Param::vocalCompThreshold, 127, 0.0f },     // decibels below zero
+        { Param::echoHighCut, 0, 1000.0f },       // frequency
+        { Param::echoHighCut, 32, 5787.402f },    // 19000 * 32/127 + 1000
+        { Param::vocalCompThreshold, 127, 0.0f }, // decibels below zero
         { Param::vocalCompThreshold, 0, -48.0f },
-        { Param::vocalCompRatio, 64, 6.543307f },     // 11 * 64/127 + 1
-        { Param::pitchCorrectOn, 64, 0.503937f },     // switch: the unrounded x
+        { Param::vocalCompRatio, 64, 6.543307f }, // 11 * 64/127 + 1
+        { Param::pitchCorrectOn, 64, 0.503937f }, // switch: the unrounded x
         { Param::pitchCorrectOn, 63, 0.496063f },
-        { Param::echoStyle, 126, 5.952756f },         // choice: 6x, unrounded
+        { Param::echoStyle, 126, 5.952756f }, // choice: 6x, unrounded
         { Param::echoStyle, 127, 6.0f },
         { Param::pitchCorrectKey, 127, 12.0f },
         { Param::pitchCorrectKey, 5, 0.472441f },
@@ -238,7 +243,7 @@ TEST (MidiInput, OneControllerDrivesEverySlotBoundToIt)
     EXPECT_FLOAT_EQ (getParameter (*processor, Param::outputGain), -24.0f);
     EXPECT_FLOAT_EQ (getParameter (*processor, Param::reverbOn), 0.0f);
     EXPECT_FLOAT_EQ (getParameter (*processor, Param::deEsserFreq), 2500.0f);
-    EXPECT_FLOAT_EQ (getParameter (*processor, Param::drive), 0.0f);  // default, its controller did not move
+    EXPECT_FLOAT_EQ (getParameter (*processor, Param::drive), 0.0f); // default, its controller did not move
     EXPECT_EQ (processor->lastMidiCC.load(), 20);
 }
 
@@ -274,7 +279,7 @@ TEST (MidiInput, LearnedValueBypassesTheParameterObjectAndTheSavedState)
     auto processor = makeProcessor();
     setParameter (*processor, Param::drive, 25.0f);
     juce::MemoryBlock savedBefore;
-    processor->getStateInformation (savedBefore);  // the tree holds the host's value from here on
+    processor->getStateInformation (savedBefore); // the tree holds the host's value from here on
 
     auto& drive = parameterObject (*processor, Param::drive);
     const float normalisedBefore = drive.getValue();
@@ -307,7 +312,7 @@ TEST (MidiInput, LearnedValueBypassesTheParameterObjectAndTheSavedState)
 TEST (MidiInput, LearnedValueActsInTheSameBlock)
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int numSamples = 9600;  // 200 ms: the 20 ms smoothing has settled to e^-9.5 of the step
+    constexpr int numSamples = 9600; // 200 ms: the 20 ms smoothing has settled to e^-9.5 of the step
     const auto input = makeNoise (numSamples, 5, 0.5f);
 
     auto makeQuiet = [&]
@@ -322,7 +327,7 @@ TEST (MidiInput, LearnedValueActsInTheSameBlock)
     auto reference = makeQuiet();
     auto learned = makeQuiet();
     juce::MidiBuffer controllerAtTheEnd;
-    controllerAtTheEnd.addEvent (controller (7, 0), numSamples - 1);  // the position inside the block is not used
+    controllerAtTheEnd.addEvent (controller (7, 0), numSamples - 1); // the position inside the block is not used
 
     const auto plain = render (*reference, input, numSamples);
     const auto quieter = render (*learned, input, controllerAtTheEnd, numSamples);
@@ -352,7 +357,7 @@ TEST (MidiInput, LongEventsAreReadInPlaceWithoutAllocation)
 
     std::size_t allocations = 0;
     {
-        AllocationCounter counter;  // counts operator new and the malloc family alike
+        AllocationCounter counter; // counts operator new and the malloc family alike
         processor->processBlock (buffer, midi);
         allocations = counter.allocations();
     }

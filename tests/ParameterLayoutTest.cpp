@@ -76,7 +76,14 @@ TEST (ParameterLayout, RangesStepsSkewsAndKindsFollowTheTable)
 TEST (ParameterLayout, ChoiceListsAndDefaultChoices)
 {
     auto processor = makeProcessor();
-    struct Case { Param::Index index; int count; const char* defaultText; const char* first; const char* last; };
+    struct Case
+    {
+        Param::Index index;
+        int count;
+        const char* defaultText;
+        const char* first;
+        const char* last;
+    };
     const Case cases[] = {
         { Param::pitchCorrectKey, 13, "Auto", "C", "Auto" },
         { Param::pitchCorrectScale, 4, "Auto", "Chromatic", "Auto" },
@@ -100,16 +107,28 @@ TEST (ParameterLayout, ChoiceListsAndDefaultChoices)
 TEST (ParameterLayout, DefaultTextsAsAHostShowsThem)
 {
     auto processor = makeProcessor();
-    struct Case { Param::Index index; const char* text; };
+    struct Case
+    {
+        Param::Index index;
+        const char* text;
+    };
     const Case cases[] = {
-        { Param::pitch, "0.0 st" },          { Param::pitchCorrectAmount, "35%" },
-        { Param::pitchCorrectTolerance, "18 ct" }, { Param::echoTime, "250 ms" },
-        { Param::echoLowCut, "100 Hz" },     { Param::echoHighCut, "8.0 kHz" },
-        { Param::reverbPreDelay, "20 ms" },  { Param::reverbDecay, "2.20 s" },
-        { Param::deEsserFreq, "6.5 kHz" },   { Param::deEsserThreshold, "-20.0 dB" },
-        { Param::vocalCompRatio, "2.40:1" }, { Param::vocalCompAttack, "14.0 ms" },
-        { Param::vocalCompRelease, "120.0 ms" }, { Param::toneHighPass, "70 Hz" },
-        { Param::inputGain, "0.0 dB" },      { Param::pitchCorrectKey, "Auto" },
+        { Param::pitch, "0.0 st" },
+        { Param::pitchCorrectAmount, "35%" },
+        { Param::pitchCorrectTolerance, "18 ct" },
+        { Param::echoTime, "250 ms" },
+        { Param::echoLowCut, "100 Hz" },
+        { Param::echoHighCut, "8.0 kHz" },
+        { Param::reverbPreDelay, "20 ms" },
+        { Param::reverbDecay, "2.20 s" },
+        { Param::deEsserFreq, "6.5 kHz" },
+        { Param::deEsserThreshold, "-20.0 dB" },
+        { Param::vocalCompRatio, "2.40:1" },
+        { Param::vocalCompAttack, "14.0 ms" },
+        { Param::vocalCompRelease, "120.0 ms" },
+        { Param::toneHighPass, "70 Hz" },
+        { Param::inputGain, "0.0 dB" },
+        { Param::pitchCorrectKey, "Auto" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (defaultTextOf (*processor, c.index), c.text) << parameterSpecs[(size_t) c.index].id;
@@ -118,13 +137,18 @@ TEST (ParameterLayout, DefaultTextsAsAHostShowsThem)
 TEST (ParameterLayout, ValueTextsAtBoundariesAndRounding)
 {
     auto processor = makeProcessor();
-    struct Case { Param::Index index; float value; const char* text; };
+    struct Case
+    {
+        Param::Index index;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { Param::echoTime, 0.999f, "999 ms" },   { Param::echoTime, 1.0f, "1.00 s" },
-        { Param::echoTime, 0.01f, "10 ms" },     { Param::echoTime, 2.0f, "2.00 s" },
+        { Param::echoTime, 0.999f, "999 ms" },      { Param::echoTime, 1.0f, "1.00 s" },
+        { Param::echoTime, 0.01f, "10 ms" },        { Param::echoTime, 2.0f, "2.00 s" },
         { Param::echoHighCut, 1000.0f, "1.0 kHz" }, { Param::echoHighCut, 20000.0f, "20.0 kHz" },
         { Param::deEsserFreq, 2500.0f, "2.5 kHz" }, { Param::vocalCompThreshold, -48.0f, "-48.0 dB" },
-        { Param::echoLowCut, 2000.0f, "2000 Hz" }, { Param::pitch, -24.0f, "-24.0 st" },
+        { Param::echoLowCut, 2000.0f, "2000 Hz" },  { Param::pitch, -24.0f, "-24.0 st" },
         { Param::tonePresence, -0.3f, "-0.3 dB" },
     };
     for (const auto& c : cases)
@@ -140,11 +164,16 @@ TEST (ParameterLayout, ValueTextsAtBoundariesAndRounding)
 TEST (ParameterLayout, ValuesSnapToTheirSteps)
 {
     auto processor = makeProcessor();
-    struct Case { Param::Index index; float value; float expected; };
+    struct Case
+    {
+        Param::Index index;
+        float value;
+        float expected;
+    };
     const Case cases[] = {
-        { Param::echoTime, 0.2504f, 0.250f },      { Param::reverbDecay, 2.203f, 2.20f },
-        { Param::vocalCompRatio, 3.456f, 3.46f },  { Param::echoLowCut, 100.4f, 100.0f },
-        { Param::echoHighCut, 8000.6f, 8001.0f },  { Param::pitch, 3.04f, 3.0f },
+        { Param::echoTime, 0.2504f, 0.250f },     { Param::reverbDecay, 2.203f, 2.20f },
+        { Param::vocalCompRatio, 3.456f, 3.46f }, { Param::echoLowCut, 100.4f, 100.0f },
+        { Param::echoHighCut, 8000.6f, 8001.0f }, { Param::pitch, 3.04f, 3.0f },
         { Param::reverbMix, 18.26f, 18.3f },
     };
     for (const auto& c : cases)

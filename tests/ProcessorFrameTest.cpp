@@ -1,7 +1,7 @@
 #include "support/ProcessorHarness.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 struct BlockTag;
 template <>
@@ -44,10 +44,16 @@ TEST (ProcessorFrame, AcceptsMonoAndStereoWithTheSameLayoutOnBothSides)
     auto processor = makeProcessor();
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
-    struct Case { juce::AudioChannelSet in, out; bool supported; };
+    struct Case
+    {
+        juce::AudioChannelSet in, out;
+        bool supported;
+    };
     const Case cases[] = {
-        { mono, mono, true },   { stereo, stereo, true },
-        { mono, stereo, false }, { stereo, mono, false },
+        { mono, mono, true },
+        { stereo, stereo, true },
+        { mono, stereo, false },
+        { stereo, mono, false },
         { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
         { juce::AudioChannelSet::disabled(), stereo, false },
     };
@@ -91,7 +97,7 @@ TEST (ProcessorFrame, WithEveryEffectOffOnlyTheDcBlockerActs)
         auto input = makeNoise (4096, 7, 0.5f, channels);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < input.getNumSamples(); ++i)
-                input.getWritePointer (ch)[i] += 0.25f;  // an offset for the blocker to remove
+                input.getWritePointer (ch)[i] += 0.25f; // an offset for the blocker to remove
         const auto output = render (*processor, input, 256);
         EXPECT_TRUE (bitIdentical (output, dcBlocked (input, 48000.0))) << channels << " channel(s)";
     }
@@ -115,7 +121,7 @@ TEST (ProcessorFrame, SmoothingReaches63PercentAfter20Milliseconds)
     render (*processor, makeConstant (0.0f, 960));
 
     setParameter (*processor, Param::outputGain, 6.0f);
-    render (*processor, makeConstant (0.0f, 960));  // exactly 20 ms
+    render (*processor, makeConstant (0.0f, 960)); // exactly 20 ms
 
     const float start = 1.0f, target = std::pow (10.0f, 6.0f / 20.0f);
     const float reached = (Inspect::smoothed (*processor, Param::outputGain) - start) / (target - start);
@@ -127,7 +133,7 @@ TEST (ProcessorFrame, NoSmoothingRampAfterPrepare)
 {
     auto processor = makeProcessor();
     switchEffectsOff (*processor);
-    setParameter (*processor, Param::inputGain, -24.0f);  // changed while stopped
+    setParameter (*processor, Param::inputGain, -24.0f); // changed while stopped
     setParameter (*processor, Param::reverbMix, 50.0f);
     processor->prepareToPlay (48000.0, 512);
     EXPECT_FLOAT_EQ (Inspect::smoothed (*processor, Param::inputGain), std::pow (10.0f, -24.0f / 20.0f));
@@ -140,10 +146,14 @@ TEST (ProcessorFrame, NoSmoothingRampAfterPrepare)
 
 TEST (ProcessorFrame, TempoFromThePlayHeadWithFallbackAndLimits)
 {
-    struct Case { std::optional<double> bpm; float secondsPerBeat; };
+    struct Case
+    {
+        std::optional<double> bpm;
+        float secondsPerBeat;
+    };
     const Case cases[] = {
-        { 120.0, 0.5f }, { 90.0, 60.0f / 90.0f }, { 400.0, 60.0f / 260.0f }, { 260.0, 60.0f / 260.0f },
-        { 30.0, 2.0f }, { 20.0, 2.0f }, { 29.9, 2.0f }, { std::nullopt, 0.5f },
+        { 120.0, 0.5f }, { 90.0, 60.0f / 90.0f }, { 400.0, 60.0f / 260.0f }, { 260.0, 60.0f / 260.0f }, { 30.0, 2.0f },
+        { 20.0, 2.0f },  { 29.9, 2.0f },          { std::nullopt, 0.5f },
     };
     for (const auto& c : cases)
     {

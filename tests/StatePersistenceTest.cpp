@@ -1,8 +1,8 @@
 // The saved state: its exact bytes, the round trip, and every blob that must leave things as they were.
 #include "StateBlobs.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace
@@ -88,8 +88,8 @@ TEST (StatePersistence, BlobIsTheWrappedSingleLineParameterTree)
         EXPECT_EQ (child->getNumChildElements(), 0);
         const auto id = child->getStringAttribute ("id");
         ids.insert (id);
-        const auto spec = std::find_if (parameterSpecs.begin(), parameterSpecs.end(), [&] (const auto& s)
-                                        { return id == juce::String (s.id.data(), s.id.size()); });
+        const auto spec = std::find_if (parameterSpecs.begin(), parameterSpecs.end(),
+                                        [&] (const auto& s) { return id == juce::String (s.id.data(), s.id.size()); });
         ASSERT_NE (spec, parameterSpecs.end()) << id;
         const auto index = (Param::Index) (spec - parameterSpecs.begin());
         EXPECT_EQ ((float) child->getDoubleAttribute ("value"), getParameter (*processor, index));
@@ -160,10 +160,10 @@ TEST (StatePersistence, MalformedBlobsChangeNothing)
 TEST (StatePersistence, ForeignDocumentsAreTakenWholesale)
 {
     auto processor = makeProcessorAwayFromDefaults();
-    loadState (*processor, wrapStateText ("<SomeOtherPlugin version=\"2\">" + driveAt40
-                                          + "<PARAM id=\"notAParameter\" value=\"3\"/>"
-                                          + "<Setting id=\"reverbMix\" value=\"70\"/>"
-                                          + "<PARAM value=\"12\"/></SomeOtherPlugin>"));
+    loadState (*processor,
+               wrapStateText ("<SomeOtherPlugin version=\"2\">" + driveAt40 +
+                              "<PARAM id=\"notAParameter\" value=\"3\"/>" + "<Setting id=\"reverbMix\" value=\"70\"/>" +
+                              "<PARAM value=\"12\"/></SomeOtherPlugin>"));
 
     EXPECT_FLOAT_EQ (getParameter (*processor, Param::drive), 40.0f);
     EXPECT_FLOAT_EQ (getParameter (*processor, Param::reverbMix), 70.0f);
@@ -204,17 +204,16 @@ TEST (StatePersistence, LoadedValuesStayWithinTheirRanges)
     };
     // airMix runs from 0 to 100 % in steps of 0.1 with the default 100 %.
     const Case cases[] = {
-        { "1000", 100.0f }, { "-5", 0.0f },   { "37.04", 37.0f }, { "junk", 0.0f },
-        { "inf", 100.0f },  { "-1e39", 0.0f },
-        { "nan", 100.0f },  // not a number: dropped, so the default applies
+        { "1000", 100.0f }, { "-5", 0.0f },    { "37.04", 37.0f }, { "junk", 0.0f },
+        { "inf", 100.0f },  { "-1e39", 0.0f }, { "nan", 100.0f }, // not a number: dropped, so the default applies
         { "NaN", 100.0f },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
         auto processor = makeProcessorAwayFromDefaults();
-        loadState (*processor, wrapStateText (std::string ("<PARAMETERS><PARAM id=\"airMix\" value=\"") + c.value
-                                              + "\"/></PARAMETERS>"));
+        loadState (*processor, wrapStateText (std::string ("<PARAMETERS><PARAM id=\"airMix\" value=\"") + c.value +
+                                              "\"/></PARAMETERS>"));
         // 37.04 is stepped to the float nearest 37.0; 1e-4 covers that rounding.
         EXPECT_NEAR (getParameter (*processor, Param::airMix), c.expected, 1e-4f);
     }
@@ -289,8 +288,8 @@ TEST (StatePersistence, DocumentsTheReaderCannotSurviveAreRefused)
     const Case cases[] = {
         { "80000 nested elements (stack overflow)", open + repeated ("<a>", 80000) + close, false },
         { "80000 nested elements in an entity name", open + "&" + repeated ("<a>", 80000) + ";" + close, false },
-        { "self-referring entity (endless recursion)",
-          "<!DOCTYPE d [<!ENTITY x \"&?x;\">]>" + open + "&x;" + close, false },
+        { "self-referring entity (endless recursion)", "<!DOCTYPE d [<!ENTITY x \"&?x;\">]>" + open + "&x;" + close,
+          false },
         { "any document type declaration", "<!DOCTYPE PARAMETERS>" + open + close, false },
         { "processing instruction followed by text (endless loop)", open + "<?pi?>text" + close, false },
         { "processing instruction followed by an element", open + "<?pi?> <a/>" + close, true },

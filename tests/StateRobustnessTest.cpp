@@ -2,9 +2,9 @@
 // finite audio afterwards; and ordinary documents load exactly as the framework reads them.
 #include "StateBlobs.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace
@@ -55,11 +55,53 @@ void setLengthField (juce::MemoryBlock& blob, juce::uint32 length)
 // Pieces that reach every path of the reader: tags, attributes, comments, character data,
 // processing instructions, entities, document types, broken UTF-8, zero bytes, line ends.
 const std::vector<std::string> xmlPieces {
-    "<a>", "</a>", "<a/>", "<PARAMETERS>", "</PARAMETERS>", "<PARAM id=\"drive\" value=\"", "\"/>",
-    " id=\"pitch\"", " value='7'", "<?pi?>", "<?", "?>", "<?xml version=\"1.0\"?>", "<!--", "-->",
-    "<![CDATA[", "]]>", "&amp;", "&lt;", "&#x", "&#", "&", ";", "&<a>", "&#x41;", "&#1234567890123;",
-    "<!DOCTYPE r [<!ENTITY e \"&?e;\">]>", "<!DOCTYPE r>", "\xff", "\xc3\xa9", "\xc3", "\xf0\x9f",
-    "nan", "1e39", "-inf", "'", "\"", "=", " ", "\t", "/", ">", "<", "x", "\r\n", "\r", std::string ("\0", 1),
+    "<a>",
+    "</a>",
+    "<a/>",
+    "<PARAMETERS>",
+    "</PARAMETERS>",
+    "<PARAM id=\"drive\" value=\"",
+    "\"/>",
+    " id=\"pitch\"",
+    " value='7'",
+    "<?pi?>",
+    "<?",
+    "?>",
+    "<?xml version=\"1.0\"?>",
+    "<!--",
+    "-->",
+    "<![CDATA[",
+    "]]>",
+    "&amp;",
+    "&lt;",
+    "&#x",
+    "&#",
+    "&",
+    ";",
+    "&<a>",
+    "&#x41;",
+    "&#1234567890123;",
+    "<!DOCTYPE r [<!ENTITY e \"&?e;\">]>",
+    "<!DOCTYPE r>",
+    "\xff",
+    "\xc3\xa9",
+    "\xc3",
+    "\xf0\x9f",
+    "nan",
+    "1e39",
+    "-inf",
+    "'",
+    "\"",
+    "=",
+    " ",
+    "\t",
+    "/",
+    ">",
+    "<",
+    "x",
+    "\r\n",
+    "\r",
+    std::string ("\0", 1),
 };
 
 std::string pieceSoup (std::mt19937& random)
@@ -151,8 +193,7 @@ TEST (StateRobustness, MalformedBlobsNeverCrashHangOrLeaveARange)
     }
 
     // Deep nesting, however it is written, within the size limit so that the depth is what counts.
-    for (const std::string open :
-         { "<a>", "<a x=\"/>\"><!-- </a> -->", "<a><?p </a> ?>", "<a><![CDATA[</a>]]>" })
+    for (const std::string open : { "<a>", "<a x=\"/>\"><!-- </a> -->", "<a><?p </a> ?>", "<a><![CDATA[</a>]]>" })
     {
         const int levels = 250000 / (int) open.size();
         probe.feed (wrapStateText ("<r>" + repeated (open, levels) + "</r>"), "deep " + open);
@@ -206,9 +247,15 @@ TEST (StateRobustness, OrdinaryDocumentsLoadExactlyAsTheFrameworkReadsThem)
             const char c = alphabet[random() % alphabet.size()];
             switch (random() % 3)
             {
-                case 0: text[at] = c; break;
-                case 1: text.erase (at, 1); break;
-                default: text.insert (at, 1, c); break;
+                case 0:
+                    text[at] = c;
+                    break;
+                case 1:
+                    text.erase (at, 1);
+                    break;
+                default:
+                    text.insert (at, 1, c);
+                    break;
             }
         }
 

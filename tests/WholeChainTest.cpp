@@ -3,8 +3,8 @@
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -26,7 +26,7 @@ juce::AudioBuffer<float> voiceLike (double sampleRate)
 juce::AudioBuffer<float> renderEveryStageOn (double sampleRate, int blockSize, const juce::AudioBuffer<float>& input)
 {
     auto processor = makeProcessor (sampleRate, blockSize, 2);
-    switchEveryStageOn (*processor);  // the first block starts the 20 ms ramps towards these settings
+    switchEveryStageOn (*processor); // the first block starts the 20 ms ramps towards these settings
     return render (*processor, input, blockSize);
 }
 } // namespace

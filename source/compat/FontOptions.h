@@ -15,14 +15,21 @@ public:
     explicit FontOptions (float fontHeight) : height (fontHeight) {}
     FontOptions (float fontHeight, int styleFlags) : height (fontHeight), flags (styleFlags) {}
     FontOptions (const String& typefaceName, float fontHeight, int styleFlags)
-        : name (typefaceName), height (fontHeight), flags (styleFlags) {}
+        : name (typefaceName), height (fontHeight), flags (styleFlags)
+    {
+    }
     FontOptions (const String& typefaceName, const String& typefaceStyle, float fontHeight)
-        : name (typefaceName), style (typefaceStyle), height (fontHeight) {}
+        : name (typefaceName), style (typefaceStyle), height (fontHeight)
+    {
+    }
     explicit FontOptions (Typeface::Ptr face) : typeface (std::move (face)) {}
 
     [[nodiscard]] FontOptions withName (const String& x) const { return with (&FontOptions::name, x); }
     [[nodiscard]] FontOptions withStyle (const String& x) const { return with (&FontOptions::style, x); }
-    [[nodiscard]] FontOptions withTypeface (Typeface::Ptr x) const { return with (&FontOptions::typeface, std::move (x)); }
+    [[nodiscard]] FontOptions withTypeface (Typeface::Ptr x) const
+    {
+        return with (&FontOptions::typeface, std::move (x));
+    }
     [[nodiscard]] FontOptions withHeight (float x) const { return with (&FontOptions::height, x); }
     [[nodiscard]] FontOptions withKerningFactor (float x) const { return with (&FontOptions::kerning, x); }
     [[nodiscard]] FontOptions withHorizontalScale (float x) const { return with (&FontOptions::horizontalScale, x); }
@@ -39,9 +46,11 @@ public:
     // As in JUCE 8, a typeface that is set wins over the name and the style.
     operator Font() const
     {
-        Font font = typeface != nullptr ? Font (typeface)
-                                        : (style.isNotEmpty() ? Font (name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName(), style, height)
-                                                              : Font (name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName(), height, flags));
+        Font font = typeface != nullptr
+                        ? Font (typeface)
+                        : (style.isNotEmpty()
+                               ? Font (name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName(), style, height)
+                               : Font (name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName(), height, flags));
         font.setHeight (height);
         if (typeface == nullptr && style.isEmpty())
             font.setStyleFlags (flags);
@@ -62,7 +71,7 @@ private:
 
     String name, style;
     Typeface::Ptr typeface;
-    float height = 14.0f;  // JUCE 8's default font height
+    float height = 14.0f; // JUCE 8's default font height
     int flags = Font::plain;
     float kerning = 0.0f;
     float horizontalScale = 1.0f;

@@ -41,19 +41,19 @@ float OrvellaAudioProcessor::processAir (float x, int ch) noexcept
 
     // Saturated bands with their linear part taken out: what remains is mostly added harmonics.
     const float k1 = 1.0f + 2.8f * amount;
-    const float r1 = m.lowSaturator[ch] (k1 * h1) / k1 - 0.58f * h1;
+    const float r1 = m.lowSaturator[ch](k1 * h1) / k1 - 0.58f * h1;
     const float k2 = 1.0f + 5.2f * amount;
-    const float r2 = m.highSaturator[ch] (k2 * h2) / k2 - 0.42f * h2;
+    const float r2 = m.highSaturator[ch](k2 * h2) / k2 - 0.42f * h2;
 
     // Smooth softens the added harmonics with a second, gentler saturation.
     const float s1 = 1.0f + 1.5f * smooth;
-    const float u1 = r1 + smooth * (m.lowSoftener[ch] (s1 * r1) / s1 - r1);
+    const float u1 = r1 + smooth * (m.lowSoftener[ch](s1 * r1) / s1 - r1);
     const float s2 = 1.0f + 2.8f * smooth;
-    const float u2 = r2 + smooth * (m.highSoftener[ch] (s2 * r2) / s2 - r2);
+    const float u2 = r2 + smooth * (m.highSoftener[ch](s2 * r2) / s2 - r2);
 
     // The last factor trims the level rise that the added bands cause.
-    const float wet = (x + m.airGainLow[ch] * u1 + (1.0f - 0.58f * smooth) * m.airGainHigh[ch] * u2)
-                      * (1.0f - 0.09f * amount);
+    const float wet =
+        (x + m.airGainLow[ch] * u1 + (1.0f - 0.58f * smooth) * m.airGainHigh[ch] * u2) * (1.0f - 0.09f * amount);
 
     const float mc = juce::jlimit (0.0f, 1.0f, mix);
     return x * (1.0f - mc) + wet * mc;

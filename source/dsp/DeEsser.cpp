@@ -57,10 +57,10 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     const float threshold = smoothed[Param::deEsserThreshold];
     float excessDb = 0.0f;
     if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
-        excessDb = std::max (20.0f * m.envelopeLog[ch] (floored) - threshold, 0.0f);
+        excessDb = std::max (20.0f * m.envelopeLog[ch](floored) - threshold, 0.0f);
     const float reductionDb = juce::jlimit (0.0f, 1.0f, amount) * excessDb;
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
-    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch] (-reductionDb / 20.0f);
+    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch](-reductionDb / 20.0f);
     const float processed = low + band * gain;
 
     const float wet = juce::jlimit (0.0f, 1.0f, mix);

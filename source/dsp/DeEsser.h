@@ -30,10 +30,7 @@ struct DeEsserMemory
     Controls lastControls;
     float splitPole = 0.0f, attackPole = 0.0f, releasePole = 0.0f;
 
-    bool holds (const Controls& controls) const noexcept
-    {
-        return sameBits (controls, lastControls);
-    }
+    bool holds (const Controls& controls) const noexcept { return sameBits (controls, lastControls); }
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

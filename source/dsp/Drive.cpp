@@ -11,7 +11,7 @@ float OrvellaAudioProcessor::processDrive (float x, int ch) noexcept
 
     // Small-signal gain 1 + 10 d; the square term makes the curve asymmetric (even harmonics),
     // the cube term thickens the third.
-    const float y = 2.0f * driveMemory.saturator[ch] (0.5f * (1.0f + 10.0f * d) * x);
+    const float y = 2.0f * driveMemory.saturator[ch](0.5f * (1.0f + 10.0f * d) * x);
     const float s = y + 0.1f * d * y * y + 0.025f * d * y * y * y;
 
     // The low-pass falls from 18 kHz at no drive to 6 kHz at full drive.

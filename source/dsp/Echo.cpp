@@ -23,7 +23,7 @@ float beatsForDivision (int index) noexcept
 // ("Free (ms)" plays 1/16, "1/4" plays a half note) and "1/1" stays a whole note.
 float delayInSeconds (float division, float syncSwitch, float freeSeconds, float secondsPerBeat) noexcept
 {
-    const int nearest = (int) std::nearbyint (division);  // halves to even
+    const int nearest = (int) std::nearbyint (division); // halves to even
     int index = std::clamp (nearest, 0, 6);
     const bool sync = syncSwitch > 0.5f;
     if (sync && nearest < 6)
@@ -42,7 +42,8 @@ void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) no
 {
     cache.last = inputs;
     const float sr = inputs.sampleRate;
-    const float base = delayInSeconds (inputs.division, inputs.syncSwitch, inputs.freeSeconds, inputs.secondsPerBeat) * sr;
+    const float base =
+        delayInSeconds (inputs.division, inputs.syncSwitch, inputs.freeSeconds, inputs.secondsPerBeat) * sr;
 
     // From 1 sample to 3 s less one sample. Above 192 kHz three seconds no longer fit in the line,
     // so there the line's own length is the limit (1.5 s at 384 kHz) and no read leaves the line.
@@ -56,7 +57,7 @@ void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) no
         else if (ch == 1 && inputs.stereo == 2)
             d *= 0.5f;
 
-        d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f;  // written so that a NaN reads 1 sample
+        d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f; // written so that a NaN reads 1 sample
         cache.whole[ch] = (int) d;
         cache.fraction[ch] = d - std::floor (d);
         cache.otherLineBack[ch] = (int) (0.5f * d);
@@ -69,7 +70,7 @@ float softClip (float v, float drive) noexcept { return std::tanh (drive * v) / 
 float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
 {
     if (smoothed[Param::echoOn] <= 0.0001f)
-        return x;  // line, write index and filters stay as they are
+        return x; // line, write index and filters stay as they are
 
     auto& m = echoMemory;
     auto& line = m.echoLine[(size_t) ch];
@@ -99,33 +100,33 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     const float fast = echoLfoFast;
     switch (block.echoStyle)
     {
-        case 0:  // "Studio Tape"
+        case 0: // "Studio Tape"
             y = softClip (y * (1.0f + 0.002f * m.slowSine (slow)), 1.1f);
             break;
-        case 1:  // "Plex"
+        case 1: // "Plex"
             y = softClip (y * (1.0f + 0.003f * m.fastSine (fast)), 1.3f);
             break;
-        case 2:  // "Space": the channels wobble in opposite phase
+        case 2: // "Space": the channels wobble in opposite phase
             y = std::tanh (1.2f * y) / 1.2f * (1.0f + 0.01f * std::sin (twoPi * (slow + 0.5f * (float) ch)));
             break;
-        case 3:  // "Cheap Tape": two wobbles, hard drive, noise riding on the level
+        case 3: // "Cheap Tape": two wobbles, hard drive, noise riding on the level
         {
             const float wobble = 1.0f + 0.008f * m.slowSine (slow) + 0.006f * m.fastTripleSine (fast);
             const float t = 0.5f * std::tanh (2.0f * y * wobble);
             y = t + 0.01f * (m.nextUniform() - 0.5f) * std::abs (t);
             break;
         }
-        case 4:  // "Memory": 1/2048 steps, halves away from zero
+        case 4: // "Memory": 1/2048 steps, halves away from zero
             y = softClip (std::round (2048.0f * y) / 2048.0f, 1.4f);
             break;
-        case 5:  // "Ambient": a smoother, the channels wobbling a quarter cycle apart
+        case 5: // "Ambient": a smoother, the channels wobbling a quarter cycle apart
         {
             auto& smoother = m.echoAmbientSmoother[(size_t) ch];
             smoother = 0.7f * y + 0.3f * smoother;
             y = smoother * (1.0f + 0.005f * std::sin (twoPi * (slow + 0.25f * (float) ch)));
             break;
         }
-        case 6:  // "Transmitter": 400 Hz high-pass, 3 kHz low-pass, hard drive
+        case 6: // "Transmitter": 400 Hz high-pass, 3 kHz low-pass, hard drive
         {
             auto& highPassMemory = m.echoTransmitterHighPass[(size_t) ch];
             auto& lowpassMemory = m.echoTransmitterLowpass[(size_t) ch];

@@ -27,7 +27,7 @@ struct EchoCachedCoefficient
     }
 
     float radiansPerUnit;
-    float lastValueIn = std::numeric_limits<float>::quiet_NaN();  // NaN never compares equal
+    float lastValueIn = std::numeric_limits<float>::quiet_NaN(); // NaN never compares equal
     float lastSampleRate = std::numeric_limits<float>::quiet_NaN();
     float lastValue = 0.0f;
 };
@@ -67,10 +67,10 @@ struct EchoCachedDelay
 
     bool holds (const Inputs& inputs) const noexcept { return sameBits (inputs, last); }
 
-    Inputs last { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 0.0f, -1 };  // never held
-    std::array<int, 2> whole {};           // whole samples back to the newer of the two read samples
-    std::array<float, 2> fraction {};      // weight of the older one
-    std::array<int, 2> otherLineBack {};   // "Ping-Pong": samples back in the other channel's line
+    Inputs last { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 0.0f, -1 }; // never held
+    std::array<int, 2> whole {};         // whole samples back to the newer of the two read samples
+    std::array<float, 2> fraction {};    // weight of the older one
+    std::array<int, 2> otherLineBack {}; // "Ping-Pong": samples back in the other channel's line
 };
 
 // Signal memory of the Echo stage: one slot per channel for two channels.

@@ -6,7 +6,7 @@
 
 float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
 {
-    const float formant = smoothed[Param::formant];  // semitones
+    const float formant = smoothed[Param::formant]; // semitones
     if (std::abs (formant) < 0.01f)
         return x;
 
@@ -17,7 +17,7 @@ float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
         m.cachedFormant = formant;
         m.cachedSampleRate = sampleRate;
 
-        const float centre = 1000.0f * std::exp2 (formant / 12.0f);  // 250 Hz to 4 kHz
+        const float centre = 1000.0f * std::exp2 (formant / 12.0f); // 250 Hz to 4 kHz
         const float w0 = juce::MathConstants<float>::twoPi * centre / sampleRate;
         const float s = std::sin (w0);
         const float c = std::cos (w0);

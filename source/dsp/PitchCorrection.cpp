@@ -8,7 +8,13 @@
 
 namespace
 {
-enum ScaleIndex { chromatic = 0, major = 1, minor = 2, automatic = 3 };
+enum ScaleIndex
+{
+    chromatic = 0,
+    major = 1,
+    minor = 2,
+    automatic = 3
+};
 constexpr int automaticKey = 12;
 
 // Degrees above the root, in semitones.
@@ -16,10 +22,10 @@ using Scale = std::array<int, 7>;
 constexpr Scale majorScale { 0, 2, 4, 5, 7, 9, 11 };
 constexpr Scale minorScale { 0, 2, 3, 5, 7, 8, 10 };
 
-constexpr float glideTolerance = 100.0f;  // cents, upper limit of the tolerance control
-constexpr float gateRamp = 40.0f;         // cents over which the glide gate opens past the tolerance
-constexpr float humanizeWindow = 60.0f;   // cents within which humanize slows the glide
-constexpr float jitterScale = 14.0f;      // Hz of tracker jitter that counts as full vibrato
+constexpr float glideTolerance = 100.0f; // cents, upper limit of the tolerance control
+constexpr float gateRamp = 40.0f;        // cents over which the glide gate opens past the tolerance
+constexpr float humanizeWindow = 60.0f;  // cents within which humanize slows the glide
+constexpr float jitterScale = 14.0f;     // Hz of tracker jitter that counts as full vibrato
 
 int pitchClassOf (int note) noexcept { return ((note % 12) + 12) % 12; }
 
@@ -39,7 +45,7 @@ float targetFrequencyFor (float f, int keyIndex, int scaleIndex) noexcept
         return f;
 
     const float noteF = noteNumberOf (f);
-    const int nearest = (int) std::nearbyint (noteF);  // halves to even
+    const int nearest = (int) std::nearbyint (noteF); // halves to even
     int note = nearest;
 
     if (scaleIndex == major || scaleIndex == minor)
@@ -52,7 +58,7 @@ float targetFrequencyFor (float f, int keyIndex, int scaleIndex) noexcept
             if (! contains (scale, pitchClassOf (n - root)))
                 continue;
             const float distance = std::abs ((float) n - noteF);
-            if (distance < bestDistance)  // on a tie the lower note, found first, stays
+            if (distance < bestDistance) // on a tie the lower note, found first, stays
             {
                 bestDistance = distance;
                 note = n;
@@ -71,8 +77,8 @@ float limited (float value, float lowest, float highest) noexcept
 
 float OrvellaAudioProcessor::processPitchCorrection (float x, int ch) noexcept
 {
-    const float strength = std::max (smoothed[Param::hardTune],
-                                     smoothed[Param::pitchCorrectAmount] * smoothed[Param::pitchCorrectOn]);
+    const float strength =
+        std::max (smoothed[Param::hardTune], smoothed[Param::pitchCorrectAmount] * smoothed[Param::pitchCorrectOn]);
     if (strength < 0.01f)
         return x;
 
@@ -85,15 +91,15 @@ float OrvellaAudioProcessor::processPitchCorrection (float x, int ch) noexcept
         const float target = targetFrequencyFor (f, block.keyIndex, block.scaleIndex);
 
         // How far the estimate is from its target; the glide itself plays no part.
-        const float cents = 100.0f * std::abs (noteNumberOf (std::max (target, 1.0f))
-                                               - noteNumberOf (std::max (f, 1.0f)));
+        const float cents =
+            100.0f * std::abs (noteNumberOf (std::max (target, 1.0f)) - noteNumberOf (std::max (f, 1.0f)));
         const float tolerance = limited (smoothed[Param::pitchCorrectTolerance], 0.0f, glideTolerance);
         const float gate = cents <= tolerance ? 0.0f : limited ((cents - tolerance) / gateRamp, 0.0f, 1.0f);
         const float rate = 0.03f + 0.39f * limited (smoothed[Param::pitchCorrectRetuneSpeed], 0.0f, 1.0f);
-        const float vibratoFactor = 1.0f - limited (smoothed[Param::pitchCorrectVibratoPreserve], 0.0f, 1.0f)
-                                               * limited (trackerMemory.trackerJitter[ch] / jitterScale, 0.0f, 1.0f);
-        const float humanizeFactor = 1.0f - limited (smoothed[Param::pitchCorrectHumanize], 0.0f, 1.0f)
-                                                * limited (1.0f - cents / humanizeWindow, 0.0f, 1.0f);
+        const float vibratoFactor = 1.0f - limited (smoothed[Param::pitchCorrectVibratoPreserve], 0.0f, 1.0f) *
+                                               limited (trackerMemory.trackerJitter[ch] / jitterScale, 0.0f, 1.0f);
+        const float humanizeFactor = 1.0f - limited (smoothed[Param::pitchCorrectHumanize], 0.0f, 1.0f) *
+                                                limited (1.0f - cents / humanizeWindow, 0.0f, 1.0f);
         const float alpha = rate * gate * vibratoFactor * humanizeFactor;
         glide = glide * (1.0f - alpha) + target * alpha;
     }

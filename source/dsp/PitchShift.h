@@ -10,7 +10,7 @@ struct PitchShiftMemory
 
     float shiftBuffer[2][bufferLength] {};
     int shiftWriteIndex[2] {};
-    float shiftReadPosition[2] {};  // fractional, in [0, bufferLength)
+    float shiftReadPosition[2] {}; // fractional, in [0, bufferLength)
 
     // The transposition ratio of the last pitch seen, shared by both channels.
     float cachedPitch = std::numeric_limits<float>::quiet_NaN();

@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr int minimumInterval = 21;             // samples; shorter intervals are noise or high harmonics
-constexpr float lowestEstimate = 60.0f;         // Hz, exclusive
-constexpr float highestEstimate = 2000.0f;      // Hz, exclusive
+constexpr int minimumInterval = 21;        // samples; shorter intervals are noise or high harmonics
+constexpr float lowestEstimate = 60.0f;    // Hz, exclusive
+constexpr float highestEstimate = 2000.0f; // Hz, exclusive
 constexpr float jitterKeep = 0.92f;
 constexpr float jitterTake = 0.08f;
 } // namespace

@@ -5,9 +5,9 @@
 struct PitchTrackerMemory
 {
     float trackerPrevSample[2] {};
-    int trackerCount[2] {};            // samples since the last crossing, that sample counting as 1
-    float trackerLastFrequency[2] {};  // Hz, last accepted estimate
-    float trackerJitter[2] {};         // Hz, smoothed change between successive estimates
+    int trackerCount[2] {};           // samples since the last crossing, that sample counting as 1
+    float trackerLastFrequency[2] {}; // Hz, last accepted estimate
+    float trackerJitter[2] {};        // Hz, smoothed change between successive estimates
 
     void reset() noexcept { *this = {}; }
 };

@@ -26,9 +26,12 @@ TypeFactors typeFactors (int type) noexcept
 {
     switch (type)
     {
-        case 0: return { 0.82f, 0.82f };
-        case 2: return { 1.35f, 1.18f };
-        default: return { 1.0f, 1.0f };
+        case 0:
+            return { 0.82f, 0.82f };
+        case 2:
+            return { 1.35f, 1.18f };
+        default:
+            return { 1.0f, 1.0f };
     }
 }
 
@@ -62,8 +65,8 @@ bool changed (float& remembered, float value) noexcept
 
 // Brings one channel's lengths and coefficients up to date with the current controls,
 // recomputing only the groups whose inputs changed.
-void updateDerived (ReverbMemory::Derived& d, int ch, float sr, float preDelayMs, float sizeFactor,
-                    float decaySeconds, float damp, float lowCutHz) noexcept
+void updateDerived (ReverbMemory::Derived& d, int ch, float sr, float preDelayMs, float sizeFactor, float decaySeconds,
+                    float damp, float lowCutHz) noexcept
 {
     const bool all = ! d.valid;
     d.valid = true;
@@ -119,8 +122,8 @@ void updateDerived (ReverbMemory::Derived& d, int ch, float sr, float preDelayMs
 }
 
 // The pre-delay, decay, size, damp and low cut controls follow each other in the smoothed array.
-static_assert (Param::reverbDecay == Param::reverbPreDelay + 1 && Param::reverbSize == Param::reverbPreDelay + 2
-               && Param::reverbDamp == Param::reverbPreDelay + 3 && Param::reverbLowCut == Param::reverbPreDelay + 4);
+static_assert (Param::reverbDecay == Param::reverbPreDelay + 1 && Param::reverbSize == Param::reverbPreDelay + 2 &&
+               Param::reverbDamp == Param::reverbPreDelay + 3 && Param::reverbLowCut == Param::reverbPreDelay + 4);
 
 // Takes a changed set of controls: remembers it and recomputes whatever follows from it. Kept out
 // of line, as it runs only while a control moves, so the per-sample path stays small.
@@ -145,8 +148,8 @@ static_assert (Param::reverbDecay == Param::reverbPreDelay + 1 && Param::reverbS
 void refreshDerived (ReverbMemory::Derived& d, int ch, float sr, int type, const float* controls) noexcept
 {
     static_assert (sizeof (d.controlValues) == 5 * sizeof (float));
-    if (! d.controlsValid || std::memcmp (d.controlValues, controls, sizeof (d.controlValues)) != 0
-        || ! sameBits (d.controlSampleRate, sr) || d.controlType != type)
+    if (! d.controlsValid || std::memcmp (d.controlValues, controls, sizeof (d.controlValues)) != 0 ||
+        ! sameBits (d.controlSampleRate, sr) || d.controlType != type)
         takeControls (d, ch, sr, type, controls);
 }
 
@@ -237,8 +240,8 @@ float OrvellaAudioProcessor::processReverb (float x, int ch) noexcept
 
     // Pre-delay: at least one sample, even at 0 ms.
     auto& preDelayPos = m.reverbPreDelayPos[ch];
-    const float r = m.reverbPreDelayLine[ch][(preDelayPos - d.preDelay + ReverbMemory::preDelaySize)
-                                             & (ReverbMemory::preDelaySize - 1)];
+    const float r = m.reverbPreDelayLine[ch][(preDelayPos - d.preDelay + ReverbMemory::preDelaySize) &
+                                             (ReverbMemory::preDelaySize - 1)];
     m.reverbPreDelayLine[ch][preDelayPos] = x;
     preDelayPos = (preDelayPos + 1) & (ReverbMemory::preDelaySize - 1);
 

@@ -10,8 +10,8 @@ struct ReverbMemory
     static constexpr int numChannels = 2;
     static constexpr int numCombs = 4;
     static constexpr int numAllpasses = 2;
-    static constexpr int preDelaySize = 32768;  // a power of two
-    static constexpr int lineSize = 192000;     // comb and all-pass lines
+    static constexpr int preDelaySize = 32768; // a power of two
+    static constexpr int lineSize = 192000;    // comb and all-pass lines
 
     float reverbPreDelayLine[numChannels][preDelaySize] {};
     int reverbPreDelayPos[numChannels] {};
@@ -36,7 +36,7 @@ struct ReverbMemory
         bool controlsValid = false;
         float controlSampleRate = 0.0f;
         int controlType = 0;
-        float controlValues[5] {};  // pre-delay, decay, size, damp, low cut as smoothed
+        float controlValues[5] {}; // pre-delay, decay, size, damp, low cut as smoothed
 
         bool valid = false;
         float sampleRate = 0.0f;
@@ -50,7 +50,7 @@ struct ReverbMemory
         int combLength[numCombs] {};
         float combGain[numCombs] {};
         int allpassLength[numAllpasses] {};
-        int longestLength = 0;  // of the comb and all-pass lengths: no read below it wraps
+        int longestLength = 0; // of the comb and all-pass lengths: no read below it wraps
         // Where each line's delayed sample sits relative to the start of the row being written,
         // when that read does not wrap: line index minus length times the row width.
         int combReadOffset[numCombs] {};

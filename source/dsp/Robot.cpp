@@ -10,7 +10,7 @@ float OrvellaAudioProcessor::processRobot (float x, int ch) noexcept
         return x;
 
     auto& m = robotMemory;
-    float f = midiTargetFrequency;  // the last note-on's frequency once its note is released
+    float f = midiTargetFrequency; // the last note-on's frequency once its note is released
     if (midiTargetNote >= 0)
     {
         if (midiTargetNote != m.cachedNote)

@@ -3,7 +3,7 @@
 // The robot voice's sine oscillator, one phase per channel.
 struct RobotMemory
 {
-    float robotPhase[2] {};  // cycles in [0, 1)
+    float robotPhase[2] {}; // cycles in [0, 1)
 
     // Frequency of the last held note seen, shared by both channels (-1: none computed yet).
     int cachedNote = -1;

@@ -28,10 +28,7 @@ struct ToneMemory
     float highPassPole = 0.0f, bodyPole = 0.0f, presencePole = 0.0f;
     float bodyWeight = 0.0f, presenceWeight = 0.0f; // 0.55 (body gain - 1) and 0.5 (presence gain - 1)
 
-    bool holds (const Controls& controls) const noexcept
-    {
-        return sameBits (controls, lastControls);
-    }
+    bool holds (const Controls& controls) const noexcept { return sameBits (controls, lastControls); }
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

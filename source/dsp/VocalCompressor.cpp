@@ -45,10 +45,10 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     const float threshold = smoothed[Param::vocalCompThreshold];
     float over = 0.0f;
     if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
-        over = std::max (20.0f * m.envelopeLog[ch] (floored) - threshold, 0.0f);
+        over = std::max (20.0f * m.envelopeLog[ch](floored) - threshold, 0.0f);
     const float reductionDb = over - over / std::max (smoothed[Param::vocalCompRatio], 1.0f);
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
-    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch] (-reductionDb / 20.0f);
+    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch](-reductionDb / 20.0f);
 
     const float mix = juce::jlimit (0.0f, 1.0f, smoothed[Param::vocalCompMix]);
     return x * (1.0f - mix) + (x * gain) * mix;

@@ -1,8 +1,8 @@
 #include "VoiceBranchTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace branchtest;
 
@@ -57,13 +57,13 @@ TEST (Air, GateFollowsAmountTimesSwitchAndTheMixAtOneThousandth)
     {
         Settings start;
         Param::Index fadedOut;
-        int firstFrozen;  // 20 ms * ln (start value / 0.001) at 48 kHz, counted from 0
+        int firstFrozen; // 20 ms * ln (start value / 0.001) at 48 kHz, counted from 0
     };
     const Case cases[] = {
-        { { { Param::air, 100.0f } }, Param::airOn, 6631 },  // ln 1000 * 960 = 6631.4
-        { { { Param::air, 10.0f } }, Param::airOn, 4420 },   // ln 100 * 960 = 4420.9
+        { { { Param::air, 100.0f } }, Param::airOn, 6631 }, // ln 1000 * 960 = 6631.4
+        { { { Param::air, 10.0f } }, Param::airOn, 4420 },  // ln 100 * 960 = 4420.9
         { { { Param::air, 70.0f } }, Param::airMix, 6631 },
-        { { { Param::air, 50.0f } }, Param::air, 5965 },     // ln 500 * 960 = 5966.0
+        { { { Param::air, 50.0f } }, Param::air, 5965 }, // ln 500 * 960 = 5966.0
     };
     const auto noise = makeNoise (9600, 12, 0.5f);
     for (const auto& c : cases)
@@ -82,8 +82,8 @@ TEST (Air, GateFollowsAmountTimesSwitchAndTheMixAtOneThousandth)
             juce::MidiBuffer midi;
             processor->processBlock (one, midi);
 
-            const float amount = InspectBranch::smoothed (*processor, Param::air)
-                                 * InspectBranch::smoothed (*processor, Param::airOn);
+            const float amount =
+                InspectBranch::smoothed (*processor, Param::air) * InspectBranch::smoothed (*processor, Param::airOn);
             const bool active = amount >= 0.001f && InspectBranch::smoothed (*processor, Param::airMix) >= 0.001f;
             if (active)
                 ASSERT_NE (memory.airLowpassLow[0], before.airLowpassLow[0]) << describe (c.start) << "sample " << s;
@@ -121,10 +121,10 @@ TEST (Air, QuietSignalsShowTheBandWeightsOverFrequency)
                 const auto output = render (*processor, input);
                 for (double f : frequencies)
                 {
-                    const auto lowBand = lowWeight (amount, detail, 1.0) * 0.42
-                                         * highpassResponse (lowCutoff (amount), f);
-                    const auto highBand = (1.0 - 0.58 * smooth) * highWeight (amount, detail, 1.0) * 0.58
-                                          * highpassResponse (highCutoff (amount), f);
+                    const auto lowBand =
+                        lowWeight (amount, detail, 1.0) * 0.42 * highpassResponse (lowCutoff (amount), f);
+                    const auto highBand = (1.0 - 0.58 * smooth) * highWeight (amount, detail, 1.0) * 0.58 *
+                                          highpassResponse (highCutoff (amount), f);
                     const auto band = 1.0 + lowBand + highBand;
                     const double expected = amplitude * (1.0 - 0.09 * amount) * std::abs (band) * dcBlockerGain (f);
                     EXPECT_NEAR (amplitudeAt (output, 0, settle, window, f) / expected, 1.0, 5.0e-4)
@@ -138,9 +138,16 @@ TEST (Air, QuietSignalsShowTheBandWeightsOverFrequency)
 // rise with a 200-sample time constant.
 TEST (Air, BandWeightsFallForLoudBandsAndRiseWithA200SampleTimeConstant)
 {
-    struct Case { float toneAmplitude; double g; int samples; double rise; double tolerance; };
+    struct Case
+    {
+        float toneAmplitude;
+        double g;
+        int samples;
+        double rise;
+        double tolerance;
+    };
     const Case cases[] = {
-        { 1.0e-5f, 1.0, 4800, 1.0, 2.0e-4 },  // envelopes near 1e-5: g within 1e-4 of 1
+        { 1.0e-5f, 1.0, 4800, 1.0, 2.0e-4 }, // envelopes near 1e-5: g within 1e-4 of 1
         // 12 kHz at 0.5: envelopes above 0.2, g clamped to 0. The float smoother settles within
         // about half an ulp per step over its 0.005 input share, 100 ulps or 1.2e-5 relative.
         { 0.5f, 0.0, 4800, 1.0, 3.0e-5 },
@@ -150,8 +157,8 @@ TEST (Air, BandWeightsFallForLoudBandsAndRiseWithA200SampleTimeConstant)
         for (double amount : { 0.5, 1.0 })
             for (double detail : { 0.0, 1.0 })
             {
-                auto processor = makeBranchProcessor ({ { Param::air, (float) amount * 100.0f },
-                                                        { Param::airDetail, (float) detail * 100.0f } });
+                auto processor = makeBranchProcessor (
+                    { { Param::air, (float) amount * 100.0f }, { Param::airDetail, (float) detail * 100.0f } });
                 render (*processor, makeSine (12000.0, sampleRate, c.samples, c.toneAmplitude));
                 const auto& memory = InspectBranch::air (*processor);
                 for (int ch = 0; ch < 2; ++ch)

@@ -1,8 +1,8 @@
 #include "VoiceBranchTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace branchtest;
 
@@ -14,8 +14,11 @@ std::unique_ptr<OrvellaAudioProcessor> makeAlterProcessor (const Settings& setti
     return makeIsolatedProcessor (settings, sampleRate);
 }
 
-const Settings busyBranch { { Param::pitch, 7.0f }, { Param::robot, 30.0f }, { Param::drive, 60.0f },
-                            { Param::air, 70.0f }, { Param::airDetail, 80.0f } };
+const Settings busyBranch { { Param::pitch, 7.0f },
+                            { Param::robot, 30.0f },
+                            { Param::drive, 60.0f },
+                            { Param::air, 70.0f },
+                            { Param::airDetail, 80.0f } };
 
 Settings with (Settings settings, const Settings& more)
 {
@@ -25,8 +28,8 @@ Settings with (Settings settings, const Settings& more)
 
 bool sameBits (const OrvellaAudioProcessor& a, const OrvellaAudioProcessor& b)
 {
-    return std::memcmp (&InspectBranch::drive (a), &InspectBranch::drive (b), sizeof (DriveMemory)) == 0
-           && std::memcmp (&InspectBranch::air (a), &InspectBranch::air (b), sizeof (AirMemory)) == 0;
+    return std::memcmp (&InspectBranch::drive (a), &InspectBranch::drive (b), sizeof (DriveMemory)) == 0 &&
+           std::memcmp (&InspectBranch::air (a), &InspectBranch::air (b), sizeof (AirMemory)) == 0;
 }
 } // namespace
 
@@ -52,13 +55,13 @@ TEST (Alter, MixIsALinearCrossfadeOfTheDryAndTheBranch)
 {
     const double d = 0.6, f = 6000.0;
     const int settle = 24000, window = 4800;
-    const float amplitude = 1.0e-4f;  // the drive's nonlinear terms stay below 1e-6 relative
+    const float amplitude = 1.0e-4f; // the drive's nonlinear terms stay below 1e-6 relative
     const auto input = makeSine (f, sampleRate, settle + window, amplitude);
     const auto branch = (1.0 + 10.0 * d) * lowpassResponse (18000.0 - 12000.0 * d, f);
     for (double m : { 0.0, 0.25, 0.5, 1.0 })
     {
-        auto processor = makeAlterProcessor ({ { Param::drive, (float) d * 100.0f },
-                                               { Param::alterMix, (float) m * 100.0f } });
+        auto processor =
+            makeAlterProcessor ({ { Param::drive, (float) d * 100.0f }, { Param::alterMix, (float) m * 100.0f } });
         const auto output = render (*processor, input);
         const double expected = amplitude * std::abs ((1.0 - m) + m * branch) * dcBlockerGain (f);
         EXPECT_NEAR (amplitudeAt (output, 0, settle, window, f) / expected, 1.0, 1.0e-4) << "alter mix " << m;

@@ -1,7 +1,7 @@
 #include "VoiceBranchTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace branchtest;
 
@@ -43,7 +43,7 @@ TEST (Drive, BelowOnePercentTheSignalPassesBitIdentical)
 TEST (Drive, SmallSignalGainAndCutoffFollowTheDrive)
 {
     const std::vector<double> frequencies { 1000.0, 12000.0 };
-    const int settle = 4800, window = 4800;  // 100 ms windows hold whole periods of both tones
+    const int settle = 4800, window = 4800; // 100 ms windows hold whole periods of both tones
     for (double d : { 0.01, 0.5, 1.0 })
     {
         auto processor = makeBranchProcessor ({ { Param::drive, (float) (d * 100.0) } });
@@ -53,8 +53,8 @@ TEST (Drive, SmallSignalGainAndCutoffFollowTheDrive)
         const auto output = render (*processor, makeTones (frequencies, amplitude, settle + window));
         for (double f : frequencies)
         {
-            const double expected = amplitude * (1.0 + 10.0 * d) * std::abs (lowpassResponse (cutoffFor (d), f))
-                                    * dcBlockerGain (f);
+            const double expected =
+                amplitude * (1.0 + 10.0 * d) * std::abs (lowpassResponse (cutoffFor (d), f)) * dcBlockerGain (f);
             const double measured = amplitudeAt (output, 0, settle, window, f);
             // Float rounding of 1e-4 signals stays far below 1e-4 relative.
             EXPECT_NEAR (measured / expected, 1.0, 1.0e-4) << "drive " << d << ", " << f << " Hz";
@@ -68,10 +68,14 @@ TEST (Drive, SmallSignalGainAndCutoffFollowTheDrive)
 TEST (Drive, SineGainsTheCurvesHarmonicsWithAnAsymmetricSecond)
 {
     constexpr double f0 = 200.0;
-    constexpr int period = 240;           // samples per period of f0 at 48 kHz
-    const int settle = 48000;             // the DC blocker's transient falls to e^-20
+    constexpr int period = 240; // samples per period of f0 at 48 kHz
+    const int settle = 48000;   // the DC blocker's transient falls to e^-20
     const int window = 20 * period;
-    struct Case { double d; float amplitude; };
+    struct Case
+    {
+        double d;
+        float amplitude;
+    };
     for (const auto& c : { Case { 1.0, 1.0f }, Case { 0.5, 0.5f }, Case { 0.01, 0.5f } })
     {
         auto processor = makeBranchProcessor ({ { Param::drive, (float) (c.d * 100.0) } });
@@ -82,8 +86,8 @@ TEST (Drive, SineGainsTheCurvesHarmonicsWithAnAsymmetricSecond)
         {
             const double f = k * f0;
             measured[k] = amplitudeAt (output, 1, settle, window, f);
-            const double expected = curveHarmonic (c.d, c.amplitude, period, k)
-                                    * std::abs (lowpassResponse (cutoffFor (c.d), f)) * dcBlockerGain (f);
+            const double expected = curveHarmonic (c.d, c.amplitude, period, k) *
+                                    std::abs (lowpassResponse (cutoffFor (c.d), f)) * dcBlockerGain (f);
             // Float arithmetic on a signal of about unit size: errors near 1e-7 of the fundamental.
             EXPECT_NEAR (measured[k], expected, 1.0e-5 * measured[1]) << "drive " << c.d << ", harmonic " << k;
         }

@@ -32,13 +32,13 @@ using P = Param::Index;
 std::unique_ptr<OrvellaAudioProcessor> makeEcho (const Settings& settings, double sampleRate = 48000.0,
                                                  int channels = 2, juce::AudioPlayHead* playHead = nullptr)
 {
-    Settings values { { P::echoOn, 1.0f },       { P::echoMix, 100.0f },       { P::echoFeedback, 0.0f },
-                      { P::echoLowCut, 20.0f },  { P::echoHighCut, 20000.0f }, { P::echoSaturation, 0.0f },
-                      { P::echoDucking, 0.0f },  { P::echoStyle, 0.0f },       { P::echoStereo, 0.0f },
-                      { P::echoSyncOn, 0.0f },   { P::echoSyncDivision, 0.0f } };
+    Settings values { { P::echoOn, 1.0f },      { P::echoMix, 100.0f },       { P::echoFeedback, 0.0f },
+                      { P::echoLowCut, 20.0f }, { P::echoHighCut, 20000.0f }, { P::echoSaturation, 0.0f },
+                      { P::echoDucking, 0.0f }, { P::echoStyle, 0.0f },       { P::echoStereo, 0.0f },
+                      { P::echoSyncOn, 0.0f },  { P::echoSyncDivision, 0.0f } };
     values.insert (values.end(), settings.begin(), settings.end());
     auto processor = makeIsolatedProcessor (values, sampleRate, 512, channels);
-    processor->setPlayHead (playHead);  // the tempo is read at the start of every block
+    processor->setPlayHead (playHead); // the tempo is read at the start of every block
     return processor;
 }
 
@@ -52,7 +52,6 @@ int peakIndex (const juce::AudioBuffer<float>& buffer, int channel, int start = 
             best = i;
     return best;
 }
-
 
 // The repeat of a small impulse: the wet path is then linear (tanh(1.1 v) / 1.1 differs from v by
 // (1.1 v)^2 / 3, 4e-5 of it at 0.01). With an integral delay d the repeat is exactly zero before
@@ -78,10 +77,7 @@ float phaseOf (const juce::AudioBuffer<float>& buffer, int channel, double w, in
 
 // Magnitude of the one-pole low-pass y <- c y + (1 - c) x at w radians per sample, and of its
 // high-pass complement x - y.
-double onePoleLowpass (double c, double w)
-{
-    return std::abs ((1.0 - c) / (1.0 - c * std::polar (1.0, -w)));
-}
+double onePoleLowpass (double c, double w) { return std::abs ((1.0 - c) / (1.0 - c * std::polar (1.0, -w))); }
 double onePoleHighPass (double c, double w)
 {
     const auto z1 = std::polar (1.0, -w);
@@ -139,10 +135,16 @@ TEST (Echo, FractionalDelaysLieBetweenTheTwoNeighbouringSamples)
 TEST (Echo, SyncDivisionsWithAndWithoutTheSyncSwitch)
 {
     // No play head: 120 BPM, half a second per beat, so every division is a whole number of samples.
-    struct Case { float syncOn; int division; float beats; };
+    struct Case
+    {
+        float syncOn;
+        int division;
+        float beats;
+    };
     const Case cases[] = {
-        { 0, 1, 0.25f }, { 0, 2, 0.5f }, { 0, 3, 1.0f }, { 0, 4, 2.0f }, { 0, 5, 3.0f }, { 0, 6, 4.0f },
-        { 1, 0, 0.25f }, { 1, 1, 0.5f }, { 1, 2, 1.0f }, { 1, 3, 2.0f }, { 1, 4, 3.0f }, { 1, 5, 4.0f }, { 1, 6, 4.0f },
+        { 0, 1, 0.25f }, { 0, 2, 0.5f },  { 0, 3, 1.0f }, { 0, 4, 2.0f }, { 0, 5, 3.0f },
+        { 0, 6, 4.0f },  { 1, 0, 0.25f }, { 1, 1, 0.5f }, { 1, 2, 1.0f }, { 1, 3, 2.0f },
+        { 1, 4, 3.0f },  { 1, 5, 4.0f },  { 1, 6, 4.0f },
     };
     for (const auto& c : cases)
     {
@@ -162,15 +164,21 @@ TEST (Echo, SyncDivisionsWithAndWithoutTheSyncSwitch)
 
 TEST (Echo, HostTempoWithFallbackLimitsAndTheLongestDelay)
 {
-    struct Case { std::optional<double> bpm; int division; double sampleRate; int delay; };
+    struct Case
+    {
+        std::optional<double> bpm;
+        int division;
+        double sampleRate;
+        int delay;
+    };
     const Case cases[] = {
-        { std::nullopt, 3, 48000.0, 24000 },  // no tempo: 120 BPM, a quarter is 0.5 s
+        { std::nullopt, 3, 48000.0, 24000 }, // no tempo: 120 BPM, a quarter is 0.5 s
         { 120.0, 3, 48000.0, 24000 },
-        { 300.0, 3, 48000.0, 11077 },         // limited to 260 BPM: 60 / 260 s = 11076.92 samples
+        { 300.0, 3, 48000.0, 11077 }, // limited to 260 BPM: 60 / 260 s = 11076.92 samples
         { 260.0, 3, 48000.0, 11077 },
-        { 20.0, 3, 48000.0, 96000 },          // below 30 BPM: 2 s per beat
+        { 20.0, 3, 48000.0, 96000 }, // below 30 BPM: 2 s per beat
         { 30.0, 3, 48000.0, 96000 },
-        { 30.0, 6, 48000.0, 143999 },         // a whole note at 30 BPM asks for 8 s: 3 s less one sample
+        { 30.0, 6, 48000.0, 143999 }, // a whole note at 30 BPM asks for 8 s: 3 s less one sample
         { 30.0, 6, 44100.0, 132299 },
         { 30.0, 6, 192000.0, 575999 },
     };
@@ -209,8 +217,12 @@ TEST (Echo, AboveTheLineRateTheLineItselfLimitsTheDelay)
     }
 
     // Everything on and looping hard at an even higher rate stays finite and bounded.
-    auto processor = makeEcho ({ { P::echoSyncDivision, 6.0f }, { P::echoStereo, 2.0f }, { P::echoFeedback, 100.0f },
-                                 { P::echoStyle, 3.0f }, { P::echoSaturation, 50.0f }, { P::echoMix, 50.0f } },
+    auto processor = makeEcho ({ { P::echoSyncDivision, 6.0f },
+                                 { P::echoStereo, 2.0f },
+                                 { P::echoFeedback, 100.0f },
+                                 { P::echoStyle, 3.0f },
+                                 { P::echoSaturation, 50.0f },
+                                 { P::echoMix, 50.0f } },
                                768000.0, 2, &slow);
     const auto output = render (*processor, makeNoise (768000 * 2, 3, 1.0f), 8192);
     EXPECT_TRUE (allFinite (output));
@@ -222,7 +234,11 @@ TEST (Echo, AboveTheLineRateTheLineItselfLimitsTheDelay)
 TEST (Echo, WideSetsTheRightRepeatsEightPercentLater)
 {
     // 0.25 s is 12000 samples at 48 kHz; 8 % more is 12960.
-    struct Case { float stereo; int left, right; };
+    struct Case
+    {
+        float stereo;
+        int left, right;
+    };
     for (const auto& c : { Case { 0.0f, 12000, 12000 }, Case { 1.0f, 12000, 12960 } })
     {
         auto processor = makeEcho ({ { P::echoTime, 0.25f }, { P::echoStereo, c.stereo } });
@@ -286,7 +302,10 @@ TEST (Echo, DuckingFollowsTheDrySampleItself)
     // A square wave keeps |dry| constant, so the wet gain g is constant. The output stage is linear,
     // so (out - out with the echo off) scales with g: 1 - min(2.2 |x|, 1) of the unducked value.
     // At 0.5 the echo is muted outright; at 0.1 the wet gain is 0.78 of its unducked value.
-    struct Case { float dry, ratio; };
+    struct Case
+    {
+        float dry, ratio;
+    };
     for (const auto& c : { Case { 0.5f, 0.0f }, Case { 0.1f, 0.78f } })
     {
         auto input = makeConstant (c.dry, 9600);
@@ -316,7 +335,7 @@ TEST (Echo, DuckingFollowsTheDrySampleItself)
         {
             const float unducked = wet.getSample (0, i) - dry.getSample (0, i);
             if (std::abs (unducked) < 1e-2f)
-                continue;  // float rounding of about 1e-7 stays below 1e-5 of the ratio
+                continue; // float rounding of about 1e-7 stays below 1e-5 of the ratio
             EXPECT_NEAR ((duckedOut.getSample (0, i) - dry.getSample (0, i)) / unducked, c.ratio, 1e-4f) << i;
             ++compared;
         }
@@ -333,7 +352,7 @@ TEST (Echo, MixZeroPassesTheInputAndStillWritesTheLine)
 
     const auto& written = Inspect::memory (*silent);
     EXPECT_EQ (written.echoWritePos[0], 4800);
-    EXPECT_EQ (written.echoLine[1][4799], input.getSample (1, 4799));  // feedback 0: the line holds x
+    EXPECT_EQ (written.echoLine[1][4799], input.getSample (1, 4799)); // feedback 0: the line holds x
     const auto& untouched = Inspect::memory (*off);
     EXPECT_EQ (untouched.echoWritePos[0], 0);
     EXPECT_EQ (untouched.echoLine[0][100], 0.0f);
@@ -369,16 +388,22 @@ TEST (Echo, EachStyleShapesAStepByItsCurve)
     // noise outside it scale both renders alike (same phases, same noise sequence).
     const auto tanhCurve = [] (double k) { return [k] (double v) { return std::tanh (k * v) / k; }; };
     const auto memory = [] (double v) { return std::tanh (1.4 * std::round (2048.0 * v) / 2048.0) / 1.4; };
-    struct Case { int style; float level; std::function<double (double)> curve; float tolerance; };
+    struct Case
+    {
+        int style;
+        float level;
+        std::function<double (double)> curve;
+        float tolerance;
+    };
     const Case cases[] = {
         { 0, 0.8f, tanhCurve (1.1), 2e-3f },
         { 1, 0.8f, tanhCurve (1.3), 3e-3f },
         { 2, 0.8f, tanhCurve (1.2), 1e-4f },
         { 3, 0.8f, [] (double v) { return 0.5 * std::tanh (2.0 * v); }, 1.4e-2f },
         { 4, 0.8f, memory, 1e-4f },
-        { 4, 0.1f, memory, 1e-4f },      // 204.8 steps: 205/2048
-        { 4, 0.0003f, memory, 1e-4f },   // 0.61 of a step: one step
-        { 5, 0.8f, [] (double v) { return v; }, 1e-4f },  // the smoother passes a constant unchanged
+        { 4, 0.1f, memory, 1e-4f },                      // 204.8 steps: 205/2048
+        { 4, 0.0003f, memory, 1e-4f },                   // 0.61 of a step: one step
+        { 5, 0.8f, [] (double v) { return v; }, 1e-4f }, // the smoother passes a constant unchanged
     };
     const float reference = 4.0f / 2048.0f;
     for (const auto& c : cases)
@@ -389,7 +414,7 @@ TEST (Echo, EachStyleShapesAStepByItsCurve)
         const auto out = render (*big, makeConstant (c.level, 1000));
         const auto ref = render (*small, makeConstant (reference, 1000));
         const double expected = c.curve (c.level) / c.curve (reference);
-        for (int i = 480; i < 1000; i += 13)  // the repeat starts at 480
+        for (int i = 480; i < 1000; i += 13) // the repeat starts at 480
             EXPECT_NEAR (out.getSample (0, i) / ref.getSample (0, i) / expected, 1.0, c.tolerance)
                 << "style " << c.style << ", level " << c.level << ", sample " << i;
     }
@@ -418,26 +443,31 @@ TEST (Echo, SteadySineGainOfStylesAndCuts)
     const double sr = 48000.0;
     const auto w = [sr] (double hz) { return juce::MathConstants<double>::twoPi * hz / sr; };
     const auto ambient = [&] (double hz) { return 0.7 / std::abs (1.0 - 0.3 * std::polar (1.0, -w (hz))); };
-    const auto transmitter = [&] (double hz)
-    {
-        return onePoleHighPass (std::exp (-2513.2742 / sr), w (hz))
-               * onePoleLowpass (std::exp (-18849.557 / sr), w (hz));
+    const auto transmitter = [&] (double hz) {
+        return onePoleHighPass (std::exp (-2513.2742 / sr), w (hz)) *
+               onePoleLowpass (std::exp (-18849.557 / sr), w (hz));
     };
     const auto lowCut = [&] (double cut, double hz)
     {
-        return onePoleHighPass (cutoffCoefficient (cut, sr), w (hz))
-               / onePoleHighPass (cutoffCoefficient (20.0, sr), w (hz));
+        return onePoleHighPass (cutoffCoefficient (cut, sr), w (hz)) /
+               onePoleHighPass (cutoffCoefficient (20.0, sr), w (hz));
     };
     const auto highCut = [&] (double cut, double hz)
     {
-        return onePoleLowpass (cutoffCoefficient (cut, sr), w (hz))
-               / onePoleLowpass (cutoffCoefficient (20000.0, sr), w (hz));
+        return onePoleLowpass (cutoffCoefficient (cut, sr), w (hz)) /
+               onePoleLowpass (cutoffCoefficient (20000.0, sr), w (hz));
     };
 
-    struct Case { const char* name; Settings settings; double hz; double expected; };
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        double hz;
+        double expected;
+    };
     const Case cases[] = {
         { "Ambient", { { P::echoStyle, 5.0f } }, 500.0, ambient (500.0) },
-        { "Ambient", { { P::echoStyle, 5.0f } }, 12000.0, ambient (12000.0) },  // 0.67
+        { "Ambient", { { P::echoStyle, 5.0f } }, 12000.0, ambient (12000.0) }, // 0.67
         { "Transmitter", { { P::echoStyle, 6.0f } }, 100.0, transmitter (100.0) },
         { "Transmitter", { { P::echoStyle, 6.0f } }, 1000.0, transmitter (1000.0) },
         { "Transmitter", { { P::echoStyle, 6.0f } }, 10000.0, transmitter (10000.0) },
@@ -465,10 +495,15 @@ TEST (Echo, FullFeedbackStaysBoundedWithATanhInTheLoop)
     // for "Cheap Tape", 1.01/1.2 for "Space", 1/5 after full saturation); the low cut at most doubles
     // it, the high cut keeps it, and the output DC blocker (an impulse response of absolute sum 2)
     // doubles it again. Heard wet only, |out| <= 4 S, in ping-pong too.
-    struct Case { int style; float saturation; float bound; };
+    struct Case
+    {
+        int style;
+        float saturation;
+        float bound;
+    };
     const Case cases[] = {
-        { 0, 0, 1.0f / 1.1f }, { 1, 0, 1.0f / 1.3f }, { 2, 0, 1.01f / 1.2f }, { 3, 0, 0.505f },
-        { 4, 0, 1.0f / 1.4f }, { 6, 0, 1.0f / 2.5f }, { 5, 100, 1.0f / 5.0f },  // "Ambient" needs the saturation
+        { 0, 0, 1.0f / 1.1f }, { 1, 0, 1.0f / 1.3f }, { 2, 0, 1.01f / 1.2f },  { 3, 0, 0.505f },
+        { 4, 0, 1.0f / 1.4f }, { 6, 0, 1.0f / 2.5f }, { 5, 100, 1.0f / 5.0f }, // "Ambient" needs the saturation
     };
     for (const auto& c : cases)
         for (const float stereo : { 0.0f, 2.0f })
@@ -479,7 +514,7 @@ TEST (Echo, FullFeedbackStaysBoundedWithATanhInTheLoop)
                                          { P::echoSaturation, c.saturation },
                                          { P::echoStereo, stereo } });
             auto input = makeNoise (48000 * 4, 8, 1.0f);
-            input.clear (4800, input.getNumSamples() - 4800);  // a 0.1 s burst at full scale
+            input.clear (4800, input.getNumSamples() - 4800); // a 0.1 s burst at full scale
             const auto output = render (*processor, input);
             EXPECT_TRUE (allFinite (output));
             for (int ch : { 0, 1 })

@@ -1,8 +1,8 @@
 // The formant emphasis through processBlock: a band-pass copy at half gain on top of the voice.
 #include "VoiceTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <complex>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -51,7 +51,8 @@ TEST (Formant, AwayFromTheCentreTheBandPassFallsOffLikeAQOf2)
     // v = tan (pi f / sr) / tan (pi fc / sr), and the output is |1 + 0.5 H (j v)| times the input.
     for (const double frequency : { 375.0, 1000.0, 1600.0, 2400.0, 4800.0 })
     {
-        const std::complex<double> s (0.0, std::tan (pi * frequency / sampleRate) / std::tan (pi * 2000.0 / sampleRate));
+        const std::complex<double> s (0.0,
+                                      std::tan (pi * frequency / sampleRate) / std::tan (pi * 2000.0 / sampleRate));
         const auto h = (s / 2.0) / (s * s + s / 2.0 + 1.0);
         const double expected = std::abs (1.0 + 0.5 * h) * dcBlockerGain (frequency);
         EXPECT_NEAR (measuredGain (12.0f, frequency), expected, tolerance) << frequency << " Hz";

@@ -38,9 +38,10 @@ juce::AudioBuffer<float> makeSweep (double f0, double f1, double sampleRate, int
 }
 
 // Settings under which the glide moves at every estimate that is off its note at all.
-const voice::Settings fastGlide { { P::pitchCorrectOn, 1.0f }, { P::pitchCorrectAmount, 100.0f },
-                                  { P::pitchCorrectRetuneSpeed, 100.0f }, { P::pitchCorrectHumanize, 0.0f },
-                                  { P::pitchCorrectVibratoPreserve, 0.0f }, { P::pitchCorrectTolerance, 0.0f } };
+const voice::Settings fastGlide {
+    { P::pitchCorrectOn, 1.0f },       { P::pitchCorrectAmount, 100.0f },        { P::pitchCorrectRetuneSpeed, 100.0f },
+    { P::pitchCorrectHumanize, 0.0f }, { P::pitchCorrectVibratoPreserve, 0.0f }, { P::pitchCorrectTolerance, 0.0f }
+};
 
 voice::Settings with (voice::Settings settings, const voice::Settings& more)
 {
@@ -54,10 +55,14 @@ TEST (PitchCorrection, WithAutoScaleTheOscillatorStaysAt440HzAndBlendsByStrength
     const double sampleRate = 44100.0;
     const int numSamples = 22050;
     const float amplitude = 0.5f;
-    struct Case { voice::Settings settings; float strength; };
+    struct Case
+    {
+        voice::Settings settings;
+        float strength;
+    };
     const Case cases[] = {
-        { { { P::pitchCorrectOn, 1.0f } }, 0.35f },                                          // defaults otherwise
-        { { { P::hardTune, 60.0f } }, 0.6f },                                                // hard tune alone
+        { { { P::pitchCorrectOn, 1.0f } }, 0.35f }, // defaults otherwise
+        { { { P::hardTune, 60.0f } }, 0.6f },       // hard tune alone
         { { { P::pitchCorrectOn, 1.0f }, { P::pitchCorrectAmount, 80.0f }, { P::hardTune, 30.0f } }, 0.8f },
     };
     const auto input = makeSweep (120.0, 700.0, sampleRate, numSamples, amplitude);
@@ -73,8 +78,8 @@ TEST (PitchCorrection, WithAutoScaleTheOscillatorStaysAt440HzAndBlendsByStrength
         {
             const double phase = std::fmod (440.0 * (i + 1) / sampleRate, 1.0);
             const double x = input.getSample (0, i);
-            branch[(size_t) i] = (float) ((1.0 - c.strength) * x
-                                          + c.strength * std::abs (x) * std::sin (twoPi * phase));
+            branch[(size_t) i] =
+                (float) ((1.0 - c.strength) * x + c.strength * std::abs (x) * std::sin (twoPi * phase));
         }
         const auto expected = voice::throughOutputStage (branch, sampleRate);
 
@@ -94,7 +99,15 @@ TEST (PitchCorrection, WithAutoScaleTheOscillatorStaysAt440HzAndBlendsByStrength
 
 TEST (PitchCorrection, GlideSettlesOnTheNearestNoteOfKeyAndScale)
 {
-    struct Case { double sampleRate; int halfPeriod; int key; int scale; int note; const char* why; };
+    struct Case
+    {
+        double sampleRate;
+        int halfPeriod;
+        int key;
+        int scale;
+        int note;
+        const char* why;
+    };
     const Case cases[] = {
         { 44100.0, 93, 12, 0, 70, "474.2 Hz is note 70.30, chromatic: 70" },
         { 44100.0, 93, 0, 1, 71, "C major lacks 70; 71 (0.70) is nearer than 69 (1.30)" },
@@ -117,8 +130,8 @@ TEST (PitchCorrection, GlideSettlesOnTheNearestNoteOfKeyAndScale)
         if (c.halfPeriod == 200 || c.halfPeriod == 148 || c.halfPeriod == 128)
             ASSERT_EQ (noteF, std::round (noteF * 2.0f) / 2.0f) << c.why;
 
-        const auto settings = with (fastGlide, { { P::pitchCorrectKey, (float) c.key },
-                                                 { P::pitchCorrectScale, (float) c.scale } });
+        const auto settings =
+            with (fastGlide, { { P::pitchCorrectKey, (float) c.key }, { P::pitchCorrectScale, (float) c.scale } });
         auto processor = voice::makeVoiceProcessor (c.sampleRate, settings);
         render (*processor, voice::makeToneWithHalfPeriod (c.halfPeriod, (int) c.sampleRate));
         // Hundreds of estimates at alpha of 0.3 or more leave only float rounding of the glide around
@@ -128,8 +141,8 @@ TEST (PitchCorrection, GlideSettlesOnTheNearestNoteOfKeyAndScale)
     }
 
     // Scale "Auto" targets the estimate itself: the distance is 0 and the glide never leaves 440 Hz.
-    auto processor = voice::makeVoiceProcessor (44100.0, with (fastGlide, { { P::pitchCorrectScale, 3.0f },
-                                                                           { P::pitchCorrectKey, 0.0f } }));
+    auto processor = voice::makeVoiceProcessor (
+        44100.0, with (fastGlide, { { P::pitchCorrectScale, 3.0f }, { P::pitchCorrectKey, 0.0f } }));
     render (*processor, voice::makeToneWithHalfPeriod (93, 44100));
     EXPECT_EQ (Inspect::glide (*processor), 440.0f);
 }
@@ -147,7 +160,7 @@ TEST (PitchCorrection, GlideRateAtEachEstimate)
     };
     const double cents159 = 1200.0 * std::log2 (noteFrequency (62) / (44100.0 / 159.0));
     const double cents93 = 1200.0 * std::log2 ((44100.0 / 93.0) / noteFrequency (70));
-    const double firstJitter159 = 0.08 * 44100.0 / 159.0;  // the first estimate after a reset, against 0 Hz
+    const double firstJitter159 = 0.08 * 44100.0 / 159.0; // the first estimate after a reset, against 0 Hz
     const Case cases[] = {
         { 159, 1, 100.0f, 0.0f, 0.0f, 18.0f, 0.42, "full speed, far outside the tolerance" },
         { 159, 1, 0.0f, 0.0f, 0.0f, 18.0f, 0.03, "slowest speed" },
@@ -159,12 +172,13 @@ TEST (PitchCorrection, GlideRateAtEachEstimate)
     };
     for (const auto& c : cases)
     {
-        auto processor = voice::makeVoiceProcessor (44100.0, { { P::pitchCorrectOn, 1.0f }, { P::pitchCorrectKey, 0.0f },
-                                                              { P::pitchCorrectScale, (float) c.scale },
-                                                              { P::pitchCorrectRetuneSpeed, c.retune },
-                                                              { P::pitchCorrectHumanize, c.humanize },
-                                                              { P::pitchCorrectVibratoPreserve, c.vibrato },
-                                                              { P::pitchCorrectTolerance, c.tolerance } });
+        auto processor = voice::makeVoiceProcessor (44100.0, { { P::pitchCorrectOn, 1.0f },
+                                                               { P::pitchCorrectKey, 0.0f },
+                                                               { P::pitchCorrectScale, (float) c.scale },
+                                                               { P::pitchCorrectRetuneSpeed, c.retune },
+                                                               { P::pitchCorrectHumanize, c.humanize },
+                                                               { P::pitchCorrectVibratoPreserve, c.vibrato },
+                                                               { P::pitchCorrectTolerance, c.tolerance } });
         const double target = noteFrequency (c.scale == 1 ? 62 : 70);
         auto input = voice::makeToneWithHalfPeriod (c.halfPeriod, 6 * c.halfPeriod + 1);
 
@@ -192,8 +206,8 @@ TEST (PitchCorrection, GlideRateAtEachEstimate)
 TEST (PitchCorrection, WithinTheToleranceTheGlideHolds)
 {
     const double sampleRate = 44100.0;
-    auto processor = voice::makeVoiceProcessor (sampleRate, with (fastGlide, { { P::pitchCorrectScale, 0.0f },
-                                                                              { P::pitchCorrectTolerance, 18.0f } }));
+    auto processor = voice::makeVoiceProcessor (
+        sampleRate, with (fastGlide, { { P::pitchCorrectScale, 0.0f }, { P::pitchCorrectTolerance, 18.0f } }));
     // 474.2 Hz is 29.6 cents off A#: past the tolerance, the glide heads there. Each tone below
     // ends after a negative half period, so the crossing into the next one is a regular interval.
     render (*processor, voice::makeToneWithHalfPeriod (93, 236 * 93));

@@ -17,8 +17,8 @@ juce::AudioBuffer<float> makeCosine (double frequency, double sampleRate, int nu
     juce::AudioBuffer<float> buffer (2, numSamples);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::cos (juce::MathConstants<double>::twoPi * frequency * i
-                                                                   / sampleRate));
+            buffer.setSample (
+                ch, i, amplitude * (float) std::cos (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
     return buffer;
 }
 
@@ -27,8 +27,8 @@ std::vector<int> jumpsOf (const juce::AudioBuffer<float>& output, float amplitud
 {
     std::vector<int> jumps;
     for (int i = 1; i < output.getNumSamples(); ++i)
-        if (std::abs (output.getSample (0, i) - output.getSample (0, i - 1)) > 0.5f * amplitude
-            && (jumps.empty() || i - jumps.back() > 8))
+        if (std::abs (output.getSample (0, i) - output.getSample (0, i - 1)) > 0.5f * amplitude &&
+            (jumps.empty() || i - jumps.back() > 8))
             jumps.push_back (i);
     return jumps;
 }
@@ -71,11 +71,16 @@ TEST (PitchShift, OctavesComeOutTransposedWithAJumpAtEveryLap)
 {
     // The read head gains (ratio - 1) samples per sample on the write head: one lap of 8192 samples
     // every 8192 samples at +12, every 16384 at -12.
-    struct Case { float semitones; int lap; double ratio; };
+    struct Case
+    {
+        float semitones;
+        int lap;
+        double ratio;
+    };
     const Case cases[] = { { 12.0f, 8192, 2.0 }, { -12.0f, 16384, 0.5 } };
     const double sampleRate = 44100.0;
     const float amplitude = 0.5f;
-    const double frequency = lapFrequency (sampleRate);  // 218 Hz
+    const double frequency = lapFrequency (sampleRate); // 218 Hz
 
     for (const auto& c : cases)
     {
@@ -83,7 +88,7 @@ TEST (PitchShift, OctavesComeOutTransposedWithAJumpAtEveryLap)
         const auto output = render (*processor, makeCosine (frequency, sampleRate, 4 * c.lap + 100, amplitude));
 
         auto jumps = jumpsOf (output, amplitude);
-        if (c.semitones > 0)  // into the silent start and out of it
+        if (c.semitones > 0) // into the silent start and out of it
         {
             ASSERT_GE (jumps.size(), 2u);
             EXPECT_EQ (jumps[0], 1);

@@ -62,7 +62,12 @@ TEST (PitchTracker, A220HzSineReadsTwiceItsFrequencyInWholeSampleIntervals)
 
 TEST (PitchTracker, AcceptsOnlyIntervalsOf21SamplesOrMoreBetween60And2000Hz)
 {
-    struct Case { double sampleRate; int halfPeriod; std::optional<float> estimate; };
+    struct Case
+    {
+        double sampleRate;
+        int halfPeriod;
+        std::optional<float> estimate;
+    };
     const Case cases[] = {
         { 44100.0, 23, 44100.0f / 23.0f },   // 1917 Hz, the highest estimate at 44.1 kHz
         { 44100.0, 22, std::nullopt },       // 2004.5 Hz, above the limit
@@ -102,7 +107,10 @@ TEST (PitchTracker, A25HzSineNeverGivesAnEstimate)
 
 TEST (PitchTracker, ExactZeroCountsAsPositive)
 {
-    struct Case { float first, second; };
+    struct Case
+    {
+        float first, second;
+    };
     // 30 samples of the first value, then 30 of the second: a crossing after an interval of 30.
     const Case crossing[] = { { 0.0f, -0.5f }, { -0.5f, 0.0f }, { 0.5f, -0.5f } };
     const Case noCrossing[] = { { 0.0f, 0.5f }, { 0.5f, 0.0f } };

@@ -1,9 +1,9 @@
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -49,7 +49,6 @@ std::vector<float> blockerRemoved (const juce::AudioBuffer<float>& out, int ch, 
     return d;
 }
 
-
 double rms (const std::vector<float>& v, int start, int end)
 {
     double sum = 0.0;
@@ -85,18 +84,18 @@ TEST (Reverb, FirstArrivalIsThePreDelayPlusTheShortestComb)
         int ch, expected;
     };
     const Case cases[] = {
-        { 48000.0, plate, 55.0f, 0.0f, 0, 1 + 1522 },     // 0 ms still delays by one sample
-        { 48000.0, plate, 55.0f, 0.1f, 0, 5 + 1522 },     // 4.8 samples, rounded
+        { 48000.0, plate, 55.0f, 0.0f, 0, 1 + 1522 }, // 0 ms still delays by one sample
+        { 48000.0, plate, 55.0f, 0.1f, 0, 5 + 1522 }, // 4.8 samples, rounded
         { 48000.0, plate, 55.0f, 20.0f, 0, 960 + 1522 },
         { 48000.0, plate, 55.0f, 0.0f, 1, 1 + 1540 },
-        { 48000.0, room, 55.0f, 0.0f, 0, 1 + 1248 },      // size factor 0.82
-        { 48000.0, hall, 55.0f, 0.0f, 0, 1 + 1796 },      // size factor 1.18
-        { 48000.0, plate, 0.0f, 0.0f, 0, 1 + 855 },       // 29.7 ms · 0.6
-        { 48000.0, plate, 100.0f, 0.0f, 0, 1 + 2067 },    // 29.7 ms · 1.45
+        { 48000.0, room, 55.0f, 0.0f, 0, 1 + 1248 },   // size factor 0.82
+        { 48000.0, hall, 55.0f, 0.0f, 0, 1 + 1796 },   // size factor 1.18
+        { 48000.0, plate, 0.0f, 0.0f, 0, 1 + 855 },    // 29.7 ms · 0.6
+        { 48000.0, plate, 100.0f, 0.0f, 0, 1 + 2067 }, // 29.7 ms · 1.45
         { 44100.0, plate, 55.0f, 0.0f, 0, 1 + 1398 },
         { 192000.0, plate, 55.0f, 0.0f, 1, 1 + 6158 },
         { 192000.0, plate, 55.0f, 120.0f, 0, 23040 + 6087 },
-        { 384000.0, plate, 55.0f, 120.0f, 0, 32766 + 12175 },  // the pre-delay line's limit, not 46080
+        { 384000.0, plate, 55.0f, 120.0f, 0, 32766 + 12175 }, // the pre-delay line's limit, not 46080
     };
     for (const auto& c : cases)
     {
@@ -124,7 +123,7 @@ TEST (Reverb, CombLengthsAndGainsAtTheDefaults)
 
     const int combLengths[2][4] = { { 1522, 1901, 2106, 2239 }, { 1540, 1919, 2124, 2257 } };
     const float gains[4] = { 0.95f, 0.9474f, 0.9419f, 0.9384f };
-    const int preDelay = 960;  // 20 ms
+    const int preDelay = 960; // 20 ms
     const float mix = 0.18f, lowCut = std::exp (-juce::MathConstants<float>::twoPi * 180.0f / 48000.0f);
     // Besides the step, y moves with the low cut's memory: (1 - c) = 0.023 of its distance to the
     // signal per sample, with that memory under 0.02 before any comb has come round once.
@@ -145,8 +144,8 @@ TEST (Reverb, CombLengthsAndGainsAtTheDefaults)
 
     const auto& derived = Inspect::derived (*processor, 0);
     for (int k = 0; k < 4; ++k)
-        EXPECT_NEAR (derived.combGain[k], gains[k], 5e-5f) << "comb " << k;  // given to four places
-    EXPECT_EQ (derived.combGain[0], 0.95f);                                  // the ceiling
+        EXPECT_NEAR (derived.combGain[k], gains[k], 5e-5f) << "comb " << k; // given to four places
+    EXPECT_EQ (derived.combGain[0], 0.95f);                                 // the ceiling
 }
 
 // "Room" scales the decay time and every comb length by 0.82, so each comb keeps its gain
@@ -186,7 +185,7 @@ TEST (Reverb, MixZeroPassesTheInputExactlyWhileTheNetworkRuns)
     const auto tail = blockerRemoved (render (*silentMix, silence), 0, sampleRate);
     const auto nothing = blockerRemoved (render (*off, silence), 0, sampleRate);
     EXPECT_GT (rms (tail, 4800, 9600), 1e-3);
-    EXPECT_EQ (rms (nothing, 1, 9600), 0.0);  // the blocker alone, decaying freely
+    EXPECT_EQ (rms (nothing, 1, 9600), 0.0); // the blocker alone, decaying freely
 }
 
 // Switching the reverb off fades the wet part over the 20 ms smoothing, then stops the stage: the
@@ -208,8 +207,8 @@ TEST (Reverb, SwitchingOffCutsTheTailAndSwitchingOnResumesIt)
     setParameter (*switched, Param::reverbOn, 1.0f);
     const auto afterOn = render (*switched, makeConstant (0.0f, onLength), blockSize);
     const auto switchedOut = concatenate (concatenate (beforeOff, whileOff), afterOn);
-    const auto referenceOut = render (*reference, concatenate (noise, makeConstant (0.0f, offLength + onLength)),
-                                      blockSize);
+    const auto referenceOut =
+        render (*reference, concatenate (noise, makeConstant (0.0f, offLength + onLength)), blockSize);
 
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -19,7 +19,7 @@ std::vector<float> idealRobot (const juce::AudioBuffer<float>& input, float r,
     {
         while (segment + 1 < frequencies.size() && frequencies[segment + 1].first <= i)
             ++segment;
-        phase = std::fmod (phase + frequencies[segment].second / sampleRate, 1.0);  // advanced before use
+        phase = std::fmod (phase + frequencies[segment].second / sampleRate, 1.0); // advanced before use
         const double x = input.getSample (0, i);
         const double sine = std::sin (juce::MathConstants<double>::twoPi * phase);
         branch[(size_t) i] = (float) (x * (1.0 - r) + r * std::abs (x) * sine);
@@ -34,7 +34,7 @@ float phaseTolerance (float r, float amplitude, int numSamples)
     return 2.0f * (r * amplitude * juce::MathConstants<float>::twoPi * (float) numSamples * 3.1e-8f + 1e-6f);
 }
 
-constexpr double middleC = 261.6255653;  // note 60: 440 * 2^(-9 / 12)
+constexpr double middleC = 261.6255653; // note 60: 440 * 2^(-9 / 12)
 } // namespace
 
 TEST (Robot, FollowsTheNoteOnAndHoldsItsFrequencyAfterTheNoteOff)
@@ -71,6 +71,7 @@ TEST (Robot, BlendsByItsAmount)
         const float r = percent / 100.0f;
         const auto expected = idealRobot (input, r, { { 0, 440.0 } }, sampleRate);
         const auto [difference, where] = voice::largestDifference (voice::channelOf (output, 0), expected);
-        EXPECT_LE (difference, phaseTolerance (r, amplitude, input.getNumSamples())) << percent << " %, sample " << where;
+        EXPECT_LE (difference, phaseTolerance (r, amplitude, input.getNumSamples()))
+            << percent << " %, sample " << where;
     }
 }

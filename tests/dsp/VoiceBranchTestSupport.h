@@ -69,13 +69,12 @@ inline double dcBlockerGain (double frequency)
 
 // Amplitude of the component at `frequency` in [start, start + length): a DFT at that one
 // frequency, exact when the window holds a whole number of its periods.
-inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
-                           double frequency)
+inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length, double frequency)
 {
     std::complex<double> sum;
     for (int i = 0; i < length; ++i)
-        sum += (double) buffer.getSample (channel, start + i)
-               * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
+        sum += (double) buffer.getSample (channel, start + i) *
+               std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
     return 2.0 * std::abs (sum) / length;
 }
 
@@ -107,8 +106,8 @@ inline juce::String describe (const Settings& settings)
 {
     juce::String text;
     for (const auto& [index, value] : settings)
-        text << juce::String (parameterSpecs[(size_t) index].id.data(), parameterSpecs[(size_t) index].id.size())
-             << "=" << value << " ";
+        text << juce::String (parameterSpecs[(size_t) index].id.data(), parameterSpecs[(size_t) index].id.size()) << "="
+             << value << " ";
     return text;
 }
 } // namespace branchtest

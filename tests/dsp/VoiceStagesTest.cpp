@@ -2,11 +2,17 @@
 // stays silent, a stage below its threshold is bit-transparent, and its memory stays frozen.
 #include "VoiceTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
-enum class VoiceStage { pitchShift, formant, correction, robot };
+enum class VoiceStage
+{
+    pitchShift,
+    formant,
+    correction,
+    robot
+};
 
 struct VoiceStagesTag;
 template <>
@@ -25,10 +31,19 @@ struct ProcessorInspector<VoiceStagesTag>
         std::vector<unsigned char> bytes;
         switch (stage)
         {
-            case VoiceStage::pitchShift: append (bytes, p.pitchShiftMemory); break;
-            case VoiceStage::formant: append (bytes, p.formantMemory); break;
-            case VoiceStage::correction: append (bytes, p.trackerMemory); append (bytes, p.correctionMemory); break;
-            case VoiceStage::robot: append (bytes, p.robotMemory); break;
+            case VoiceStage::pitchShift:
+                append (bytes, p.pitchShiftMemory);
+                break;
+            case VoiceStage::formant:
+                append (bytes, p.formantMemory);
+                break;
+            case VoiceStage::correction:
+                append (bytes, p.trackerMemory);
+                append (bytes, p.correctionMemory);
+                break;
+            case VoiceStage::robot:
+                append (bytes, p.robotMemory);
+                break;
         }
         return bytes;
     }
@@ -70,8 +85,8 @@ struct StageCase
 {
     VoiceStage stage;
     const char* name;
-    voice::Settings on;   // well past the threshold
-    voice::Settings off;  // the stage's off position, other controls of the stage left as they are
+    voice::Settings on;  // well past the threshold
+    voice::Settings off; // the stage's off position, other controls of the stage left as they are
 };
 
 const std::vector<StageCase>& stageCases()
@@ -79,7 +94,8 @@ const std::vector<StageCase>& stageCases()
     static const std::vector<StageCase> cases {
         { VoiceStage::pitchShift, "pitch shift", { { P::pitch, 12.0f } }, { { P::pitch, 0.0f } } },
         { VoiceStage::formant, "formant", { { P::formant, -7.0f } }, { { P::formant, 0.0f } } },
-        { VoiceStage::correction, "pitch correction",
+        { VoiceStage::correction,
+          "pitch correction",
           { { P::pitchCorrectOn, 1.0f }, { P::pitchCorrectAmount, 100.0f }, { P::pitchCorrectScale, 0.0f } },
           { { P::pitchCorrectOn, 0.0f } } },
         { VoiceStage::robot, "robot", { { P::robot, 100.0f } }, { { P::robot, 0.0f } } },
@@ -90,7 +106,12 @@ const std::vector<StageCase>& stageCases()
 
 TEST (VoiceStages, SilenceStaysSilentAfterAResetAtAnySetting)
 {
-    struct Case { const char* name; voice::Settings settings; int note; };
+    struct Case
+    {
+        const char* name;
+        voice::Settings settings;
+        int note;
+    };
     const std::vector<Case> cases {
         { "pitch +24", { { P::pitch, 24.0f } }, -1 },
         { "pitch -24", { { P::pitch, -24.0f } }, -1 },
@@ -98,11 +119,18 @@ TEST (VoiceStages, SilenceStaysSilentAfterAResetAtAnySetting)
         { "formant +24", { { P::formant, 24.0f } }, -1 },
         { "formant -24", { { P::formant, -24.0f } }, -1 },
         { "hard tune", { { P::hardTune, 100.0f }, { P::pitchCorrectScale, 1.0f }, { P::pitchCorrectKey, 5.0f } }, -1 },
-        { "correction", { { P::pitchCorrectOn, 1.0f }, { P::pitchCorrectAmount, 100.0f }, { P::pitchCorrectScale, 0.0f },
-                          { P::pitchCorrectRetuneSpeed, 100.0f }, { P::pitchCorrectTolerance, 0.0f } }, -1 },
+        { "correction",
+          { { P::pitchCorrectOn, 1.0f },
+            { P::pitchCorrectAmount, 100.0f },
+            { P::pitchCorrectScale, 0.0f },
+            { P::pitchCorrectRetuneSpeed, 100.0f },
+            { P::pitchCorrectTolerance, 0.0f } },
+          -1 },
         { "robot", { { P::robot, 100.0f } }, -1 },
         { "robot 50 % with a note", { { P::robot, 50.0f } }, 84 },
-        { "all four", { { P::pitch, -7.0f }, { P::formant, 5.0f }, { P::hardTune, 100.0f }, { P::robot, 100.0f } }, 60 },
+        { "all four",
+          { { P::pitch, -7.0f }, { P::formant, 5.0f }, { P::hardTune, 100.0f }, { P::robot, 100.0f } },
+          60 },
     };
     for (const double sampleRate : { 44100.0, 96000.0 })
         for (const auto& c : cases)
@@ -147,12 +175,19 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
     };
 
     // Off positions, with the stage's other controls far from their defaults.
-    struct Case { const char* name; voice::Settings settings; };
+    struct Case
+    {
+        const char* name;
+        voice::Settings settings;
+    };
     const Case cases[] = {
         { "defaults", {} },
         { "robot 0.9 %", { { P::robot, 0.9f } } },
-        { "correction off at full amount", { { P::pitchCorrectAmount, 100.0f }, { P::pitchCorrectScale, 1.0f },
-                                             { P::pitchCorrectKey, 2.0f }, { P::pitchCorrectRetuneSpeed, 100.0f } } },
+        { "correction off at full amount",
+          { { P::pitchCorrectAmount, 100.0f },
+            { P::pitchCorrectScale, 1.0f },
+            { P::pitchCorrectKey, 2.0f },
+            { P::pitchCorrectRetuneSpeed, 100.0f } } },
         { "correction amount 0.9 %", { { P::pitchCorrectOn, 1.0f }, { P::pitchCorrectAmount, 0.9f } } },
         { "hard tune 0.9 %", { { P::hardTune, 0.9f } } },
     };
@@ -191,7 +226,7 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
 TEST (VoiceStages, ASkippedStageFreezesItsMemory)
 {
     const double sampleRate = 48000.0;
-    const auto input = makeVoiceLike (sampleRate, 14400);  // 0.3 s
+    const auto input = makeVoiceLike (sampleRate, 14400); // 0.3 s
     for (const auto& c : stageCases())
     {
         auto processor = voice::makeVoiceProcessor (sampleRate, c.on);

@@ -17,7 +17,7 @@ constexpr double pi = juce::MathConstants<double>::pi;
 // Every stage off except the voice branch, which the alter mix passes at 100 %, then the given
 // settings. The prepare at the end lets the smoothed controls start at their targets.
 inline std::unique_ptr<OrvellaAudioProcessor> makeVoiceProcessor (double sampleRate, const Settings& settings = {},
-                                                                 int numChannels = 2)
+                                                                  int numChannels = 2)
 {
     Settings values { { Param::alterMix, 100.0f } };
     values.insert (values.end(), settings.begin(), settings.end());
@@ -49,8 +49,7 @@ inline juce::AudioBuffer<float> makeLobes (const std::vector<int>& lengths, floa
     {
         for (int i = 0; i < length; ++i)
             for (int ch = 0; ch < numChannels; ++ch)
-                buffer.setSample (ch, start + i,
-                                  sign * amplitude * (float) std::sin (pi * (i + 0.5) / length));
+                buffer.setSample (ch, start + i, sign * amplitude * (float) std::sin (pi * (i + 0.5) / length));
         start += length;
         sign = -sign;
     }

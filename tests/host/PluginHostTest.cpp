@@ -39,14 +39,14 @@ const std::vector<ExpectedParameter>& expectedParameters()
             auto fields = juce::StringArray::fromTokens (line, "\t", "");
             while (fields.size() < 8)
                 fields.add ({});
-            ExpectedParameter row{fields[0],
-                                  fields[1],
-                                  fields[2],
-                                  fields[3].getFloatValue(),
-                                  fields[4].getFloatValue(),
-                                  fields[5].getFloatValue(),
-                                  fields[6],
-                                  {}};
+            ExpectedParameter row { fields[0],
+                                    fields[1],
+                                    fields[2],
+                                    fields[3].getFloatValue(),
+                                    fields[4].getFloatValue(),
+                                    fields[5].getFloatValue(),
+                                    fields[6],
+                                    {} };
             if (fields[7].isNotEmpty())
                 row.choices = juce::StringArray::fromTokens (fields[7], "|", "");
             rows.push_back (row);
@@ -164,7 +164,7 @@ RenderResult renderThrough (juce::AudioPluginInstance& plugin, double sampleRate
     RenderResult result;
     juce::Random random (42);
     juce::AudioBuffer<float> buffer (2, maxBlockSize);
-    const int sizes[] = {maxBlockSize, 1, maxBlockSize / 2 + 1, maxBlockSize, 7};
+    const int sizes[] = { maxBlockSize, 1, maxBlockSize / 2 + 1, maxBlockSize, 7 };
     int64_t position = 0;
     const auto total = (int64_t) (seconds * sampleRate);
     for (int block = 0; position < total; ++block)
@@ -269,8 +269,8 @@ TEST (HostedVst3, TakesMonoOrStereoWithTheSameLayoutOnBothSides)
         juce::AudioChannelSet in, out;
         bool accepted;
     };
-    for (const auto& c :
-         {Case{mono, mono, true}, Case{stereo, stereo, true}, Case{mono, stereo, false}, Case{stereo, mono, false}})
+    for (const auto& c : { Case { mono, mono, true }, Case { stereo, stereo, true }, Case { mono, stereo, false },
+                           Case { stereo, mono, false } })
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
@@ -366,8 +366,8 @@ TEST_P (HostedPlugin, AddsNothingButTheFormatsOwnParameters)
 
 TEST_P (HostedPlugin, ProcessesFiniteAudioAtCommonRatesAndBlockSizes)
 {
-    for (const auto sampleRate : {44100.0, 48000.0, 96000.0})
-        for (const auto blockSize : {32, 128, 512, 1024})
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto blockSize : { 32, 128, 512, 1024 })
         {
             SCOPED_TRACE (juce::String (sampleRate) + " Hz, blocks of " + juce::String (blockSize));
             plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -72,8 +72,7 @@ extern "C" void free (void* p) noexcept
     __libc_free (p);
 }
 
-AllocationCounter::AllocationCounter()
-    : allocationsAtStart (allocationCount), deallocationsAtStart (deallocationCount)
+AllocationCounter::AllocationCounter() : allocationsAtStart (allocationCount), deallocationsAtStart (deallocationCount)
 {
     ++countingDepth;
 }

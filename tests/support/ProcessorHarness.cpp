@@ -40,13 +40,12 @@ float getParameter (OrvellaAudioProcessor& processor, Param::Index index)
 void switchEffectsOff (OrvellaAudioProcessor& processor)
 {
     setParameter (processor, Param::alterMix, 0.0f);
-    for (auto index : { Param::toneOn, Param::vocalCompOn, Param::deEsserOn, Param::deEsserListen,
-                        Param::echoOn, Param::reverbOn })
+    for (auto index :
+         { Param::toneOn, Param::vocalCompOn, Param::deEsserOn, Param::deEsserListen, Param::echoOn, Param::reverbOn })
         setParameter (processor, index, 0.0f);
 }
 
-juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::AudioBuffer<float>& input,
-                                 int blockSize)
+juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::AudioBuffer<float>& input, int blockSize)
 {
     return render (processor, input, juce::MidiBuffer(), blockSize);
 }
@@ -96,12 +95,15 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FixedTempoPlayHead::getPositio
     return info;
 }
 
-juce::AudioBuffer<float> makeSine (double frequency, double sampleRate, int numSamples, float amplitude, int numChannels)
+juce::AudioBuffer<float> makeSine (double frequency, double sampleRate, int numSamples, float amplitude,
+                                   int numChannels)
 {
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+            buffer.setSample (
+                ch, i,
+                amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
     return buffer;
 }
 
@@ -175,7 +177,8 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) !=
+            0)
             return false;
     return true;
 }

@@ -11,7 +11,8 @@
 template <typename Tag>
 struct ProcessorInspector;
 
-std::unique_ptr<OrvellaAudioProcessor> makeProcessor (double sampleRate = 48000.0, int blockSize = 512, int numChannels = 2);
+std::unique_ptr<OrvellaAudioProcessor> makeProcessor (double sampleRate = 48000.0, int blockSize = 512,
+                                                      int numChannels = 2);
 
 // Sets a parameter as the host would, in the parameter's own units (a choice takes its index).
 void setParameter (OrvellaAudioProcessor& processor, Param::Index index, float value);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-using ParameterValues = std::vector<std::pair<Param::Index, float>>;  // in each parameter's own units
+using ParameterValues = std::vector<std::pair<Param::Index, float>>; // in each parameter's own units
 
 struct StageSetting
 {
@@ -29,5 +29,6 @@ void applySetting (OrvellaAudioProcessor& processor, const StageSetting& setting
 
 // A processor with every stage off, then the given values, then prepared so that the smoothed
 // controls start at their targets (no ramp). Later values win over earlier ones.
-std::unique_ptr<OrvellaAudioProcessor> makeIsolatedProcessor (const ParameterValues& values, double sampleRate = 48000.0,
-                                                              int blockSize = 512, int numChannels = 2);
+std::unique_ptr<OrvellaAudioProcessor> makeIsolatedProcessor (const ParameterValues& values,
+                                                              double sampleRate = 48000.0, int blockSize = 512,
+                                                              int numChannels = 2);

@@ -44,12 +44,12 @@ struct OutputCase
     bool withMidi;
 };
 
-Settings dry() { return {{Param::echoOn, 0.0f}, {Param::reverbOn, 0.0f}}; }
+Settings dry() { return { { Param::echoOn, 0.0f }, { Param::reverbOn, 0.0f } }; }
 
 // With the gains moved too, so a setting that does not arrive shows in every sample.
 Settings everyStageOn()
 {
-    Settings all{{Param::inputGain, 3.5f}, {Param::outputGain, -7.0f}};
+    Settings all { { Param::inputGain, 3.5f }, { Param::outputGain, -7.0f } };
     for (const auto& setting : singleStageSettings())
         all.insert (all.end(), setting.values.begin(), setting.values.end());
     return all;
@@ -81,10 +81,10 @@ struct TimedEvent
 
 std::vector<TimedEvent> midiEvents()
 {
-    return {{0.05, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)},
-            {0.1, juce::MidiMessage::controllerEvent (1, 7, 90)},
-            {0.15, juce::MidiMessage::noteOff (1, 60)},
-            {0.3, juce::MidiMessage::noteOn (2, 72, (juce::uint8) 80)}};
+    return { { 0.05, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+             { 0.1, juce::MidiMessage::controllerEvent (1, 7, 90) },
+             { 0.15, juce::MidiMessage::noteOff (1, 60) },
+             { 0.3, juce::MidiMessage::noteOn (2, 72, (juce::uint8) 80) } };
 }
 
 void writeMidiFile (const juce::File& file)
@@ -168,63 +168,63 @@ float peakOver (const juce::AudioBuffer<float>& buffer, int start, int end)
 }
 
 using SF = SampleFormat;
-const std::vector<OutputCase> outputCases{
-    {"sine stereo 44.1k WAV float, dry",
-     Signal::sine,
-     44100.0,
-     2,
-     "sine.wav",
-     SF::float32,
-     "out.wav",
-     SF::float32,
-     512,
-     dry(),
-     SettingsRoute::commandLine,
-     {},
-     false},
-    {"sine stereo 96k WAV float, dry, louder",
-     Signal::sine,
-     96000.0,
-     2,
-     "sine.wav",
-     SF::float32,
-     "out.wav",
-     SF::float32,
-     128,
-     {{Param::echoOn, 0.0f}, {Param::reverbOn, 0.0f}, {Param::outputGain, 4.5f}},
-     SettingsRoute::commandLine,
-     {},
-     false},
-    {"noise burst mono 96k FLAC to WAV float, defaults",
-     Signal::noiseBurst,
-     96000.0,
-     1,
-     "burst.flac",
-     SF::int24,
-     "out.wav",
-     SF::float32,
-     256,
-     {},
-     SettingsRoute::commandLine,
-     {},
-     false},
-    {"silence stereo 96k AIFF to AIFF 24-bit, dry",
-     Signal::silence,
-     96000.0,
-     2,
-     "silence.aiff",
-     SF::int24,
-     "out.aiff",
-     SF::int24,
-     512,
-     dry(),
-     SettingsRoute::commandLine,
-     {},
-     false},
-    {"sine mono 44.1k WAV 24 to FLAC, every stage via state, tempo, MIDI", Signal::sine, 44100.0, 1, "sine.wav",
-     SF::int24, "out.flac", SF::int24, 512, everyStageOn(), SettingsRoute::stateFile, 90.0, true},
-    {"noise burst stereo 44.1k, every stage via --set, odd blocks, MIDI", Signal::noiseBurst, 44100.0, 2, "burst.wav",
-     SF::int24, "out.wav", SF::float32, 1000, everyStageOn(), SettingsRoute::commandLine, 140.0, true},
+const std::vector<OutputCase> outputCases {
+    { "sine stereo 44.1k WAV float, dry",
+      Signal::sine,
+      44100.0,
+      2,
+      "sine.wav",
+      SF::float32,
+      "out.wav",
+      SF::float32,
+      512,
+      dry(),
+      SettingsRoute::commandLine,
+      {},
+      false },
+    { "sine stereo 96k WAV float, dry, louder",
+      Signal::sine,
+      96000.0,
+      2,
+      "sine.wav",
+      SF::float32,
+      "out.wav",
+      SF::float32,
+      128,
+      { { Param::echoOn, 0.0f }, { Param::reverbOn, 0.0f }, { Param::outputGain, 4.5f } },
+      SettingsRoute::commandLine,
+      {},
+      false },
+    { "noise burst mono 96k FLAC to WAV float, defaults",
+      Signal::noiseBurst,
+      96000.0,
+      1,
+      "burst.flac",
+      SF::int24,
+      "out.wav",
+      SF::float32,
+      256,
+      {},
+      SettingsRoute::commandLine,
+      {},
+      false },
+    { "silence stereo 96k AIFF to AIFF 24-bit, dry",
+      Signal::silence,
+      96000.0,
+      2,
+      "silence.aiff",
+      SF::int24,
+      "out.aiff",
+      SF::int24,
+      512,
+      dry(),
+      SettingsRoute::commandLine,
+      {},
+      false },
+    { "sine mono 44.1k WAV 24 to FLAC, every stage via state, tempo, MIDI", Signal::sine, 44100.0, 1, "sine.wav",
+      SF::int24, "out.flac", SF::int24, 512, everyStageOn(), SettingsRoute::stateFile, 90.0, true },
+    { "noise burst stereo 44.1k, every stage via --set, odd blocks, MIDI", Signal::noiseBurst, 44100.0, 2, "burst.wav",
+      SF::int24, "out.wav", SF::float32, 1000, everyStageOn(), SettingsRoute::commandLine, 140.0, true },
 };
 } // namespace
 
@@ -237,26 +237,27 @@ TEST_F (RenderTest, OutputEqualsTheProcessorRunDirectlyAndTheTailEndsByTheRule)
         const auto outputFile = file (c.outputName);
         writeAudioFile (inputFile, makeSignal (c.signal, c.sampleRate, c.channels), c.sampleRate, c.inputFormat);
 
-        std::vector<std::string> arguments{"--block", std::to_string (c.blockSize), "--format",
-                                           c.outputFormat == SF::float32 ? "float" : "24"};
+        std::vector<std::string> arguments { "--block", std::to_string (c.blockSize), "--format",
+                                             c.outputFormat == SF::float32 ? "float" : "24" };
         if (c.route == SettingsRoute::stateFile)
         {
             const auto stateFile = file ("settings.state");
             ASSERT_TRUE (
                 stateFile.replaceWithData (stateWith (c.settings).getData(), stateWith (c.settings).getSize()));
-            arguments.insert (arguments.end(), {"--state", pathOf (stateFile)});
+            arguments.insert (arguments.end(), { "--state", pathOf (stateFile) });
         }
         else
             for (const auto& [index, value] : c.settings)
-                arguments.insert (arguments.end(), {"--set", idOf (index) + "=" + juce::String (value).toStdString()});
+                arguments.insert (arguments.end(),
+                                  { "--set", idOf (index) + "=" + juce::String (value).toStdString() });
         if (c.bpm)
-            arguments.insert (arguments.end(), {"--bpm", std::to_string (*c.bpm)});
+            arguments.insert (arguments.end(), { "--bpm", std::to_string (*c.bpm) });
         if (c.withMidi)
         {
             writeMidiFile (file ("notes.mid"));
-            arguments.insert (arguments.end(), {"--midi", pathOf (file ("notes.mid"))});
+            arguments.insert (arguments.end(), { "--midi", pathOf (file ("notes.mid")) });
         }
-        arguments.insert (arguments.end(), {"-o", pathOf (outputFile), pathOf (inputFile)});
+        arguments.insert (arguments.end(), { "-o", pathOf (outputFile), pathOf (inputFile) });
 
         const auto result = runRenderer (arguments);
         ASSERT_EQ (result.exitCode, 0) << result.err;
@@ -315,16 +316,16 @@ TEST_F (RenderTest, OutputEqualsTheProcessorRunDirectlyAndTheTailEndsByTheRule)
     }
 }
 
-// A constant 0.5 that stops after 0.1 s, with every stage after the voice branch off: the output DC blocker (pole 1 - 20 / sr, a 50 ms time
-// constant) has decayed to 0.5 e^-2 = 0.068 by then, the drop to 0 takes it to -0.432, and that
+// A constant 0.5 that stops after 0.1 s, with every stage after the voice branch off: the output DC blocker (pole 1 -
+// 20 / sr, a 50 ms time constant) has decayed to 0.5 e^-2 = 0.068 by then, the drop to 0 takes it to -0.432, and that
 // decays to -90 dBFS in ln (0.432 / 3.162e-5) * 50 ms = 0.476 s, which the renderer keeps as tail.
 TEST_F (RenderTest, KeepsTheTailThatRingsPastTheInput)
 {
     const double sampleRate = 48000.0;
     writeAudioFile (file ("step.wav"), makeConstant (0.5f, 4800, 1), sampleRate, SampleFormat::float32);
-    const auto result = runRenderer ({"--set", "echoOn=off", "--set", "reverbOn=off", "--set", "toneOn=off",
-                                      "--set", "vocalCompOn=off", "--set", "deEsserOn=off", "--format", "float", "-o",
-                                      pathOf (file ("out.wav")), pathOf (file ("step.wav"))});
+    const auto result = runRenderer ({ "--set", "echoOn=off", "--set", "reverbOn=off", "--set", "toneOn=off", "--set",
+                                       "vocalCompOn=off", "--set", "deEsserOn=off", "--format", "float", "-o",
+                                       pathOf (file ("out.wav")), pathOf (file ("step.wav")) });
     ASSERT_EQ (result.exitCode, 0) << result.err;
 
     const auto output = readAudioFile (file ("out.wav")).buffer;
@@ -362,15 +363,16 @@ TEST (RenderMidi, EventsOfEveryTrackLandAtTheirSamplePositionsWithoutMetaEvents)
 }
 
 struct TempoTag;
-template <> struct ProcessorInspector<TempoTag>
+template <>
+struct ProcessorInspector<TempoTag>
 {
     static float secondsPerBeat (const OrvellaAudioProcessor& p) { return p.block.secondsPerBeat; }
 };
 
 TEST (RenderTempo, TheProcessorSeesTheGivenTempoOrItsOwnDefault)
 {
-    for (const auto& [bpm, expected] : {std::pair<std::optional<double>, float>{90.0, 60.0f / 90.0f},
-                                        std::pair<std::optional<double>, float>{std::nullopt, 0.5f}})
+    for (const auto& [bpm, expected] : { std::pair<std::optional<double>, float> { 90.0, 60.0f / 90.0f },
+                                         std::pair<std::optional<double>, float> { std::nullopt, 0.5f } })
     {
         RenderPlayHead playHead (bpm.value_or (0.0), 44100.0);
         auto processor = makeRenderProcessor ({}, 44100.0, 2, 64, bpm ? &playHead : nullptr);

@@ -30,18 +30,18 @@ TEST (RenderSettings, TakesValuesInEachParametersOwnUnits)
         Param::Index index;
         float value;
     };
-    const Case cases[]{
-        {"echoMix=45", Param::echoMix, 45.0f},
-        {"echoTime=0.25", Param::echoTime, 0.25f},
-        {"pitch=-24", Param::pitch, -24.0f}, // range ends are inside
-        {"echoHighCut=20000", Param::echoHighCut, 20000.0f},
-        {"reverbType=Hall", Param::reverbType, 2.0f}, // choice by name
-        {"reverbType=room", Param::reverbType, 0.0f}, // names ignore case
-        {"echoSyncDivision=Dotted 1/2", Param::echoSyncDivision, 5.0f},
-        {"pitchCorrectKey=12", Param::pitchCorrectKey, 12.0f}, // choice by index
-        {"echoOn=off", Param::echoOn, 0.0f},
-        {"echoOn=1", Param::echoOn, 1.0f},
-        {" toneOn = On ", Param::toneOn, 1.0f},
+    const Case cases[] {
+        { "echoMix=45", Param::echoMix, 45.0f },
+        { "echoTime=0.25", Param::echoTime, 0.25f },
+        { "pitch=-24", Param::pitch, -24.0f }, // range ends are inside
+        { "echoHighCut=20000", Param::echoHighCut, 20000.0f },
+        { "reverbType=Hall", Param::reverbType, 2.0f }, // choice by name
+        { "reverbType=room", Param::reverbType, 0.0f }, // names ignore case
+        { "echoSyncDivision=Dotted 1/2", Param::echoSyncDivision, 5.0f },
+        { "pitchCorrectKey=12", Param::pitchCorrectKey, 12.0f }, // choice by index
+        { "echoOn=off", Param::echoOn, 0.0f },
+        { "echoOn=1", Param::echoOn, 1.0f },
+        { " toneOn = On ", Param::toneOn, 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -59,19 +59,19 @@ TEST (RenderSettings, RejectsWhatNoParameterCanTake)
         const char* text;
         const char* message;
     };
-    const Case cases[]{
-        {"echomix=45", "unknown parameter id 'echomix' (did you mean 'echoMix'?)"},
-        {"wobble=3", "unknown parameter id 'wobble' (see --list-parameters)"},
-        {"echoMix=100.1", "echoMix=100.1: out of range (0 to 100%)"},
-        {"echoTime=0.009", "echoTime=0.009: out of range (0.01 to 2 s)"},
-        {"deEsserThreshold=1", "deEsserThreshold=1: out of range (-40 to 0 dB)"},
-        {"echoMix=45%", "echoMix=45%: not a number (the range is 0 to 100%)"},
-        {"echoMix=nan", "echoMix=nan: not a number (the range is 0 to 100%)"},
-        {"reverbType=Cathedral",
-         "reverbType=Cathedral: choose one of \"Room\", \"Plate\", \"Hall\" (or an index from 0 to 2)"},
-        {"reverbType=3", "reverbType=3: choose one of \"Room\", \"Plate\", \"Hall\" (or an index from 0 to 2)"},
-        {"echoOn=maybe", "echoOn=maybe: a switch takes on, off, 1 or 0"},
-        {"echoMix", "--set takes ID=VALUE, not 'echoMix'"},
+    const Case cases[] {
+        { "echomix=45", "unknown parameter id 'echomix' (did you mean 'echoMix'?)" },
+        { "wobble=3", "unknown parameter id 'wobble' (see --list-parameters)" },
+        { "echoMix=100.1", "echoMix=100.1: out of range (0 to 100%)" },
+        { "echoTime=0.009", "echoTime=0.009: out of range (0.01 to 2 s)" },
+        { "deEsserThreshold=1", "deEsserThreshold=1: out of range (-40 to 0 dB)" },
+        { "echoMix=45%", "echoMix=45%: not a number (the range is 0 to 100%)" },
+        { "echoMix=nan", "echoMix=nan: not a number (the range is 0 to 100%)" },
+        { "reverbType=Cathedral",
+          "reverbType=Cathedral: choose one of \"Room\", \"Plate\", \"Hall\" (or an index from 0 to 2)" },
+        { "reverbType=3", "reverbType=3: choose one of \"Room\", \"Plate\", \"Hall\" (or an index from 0 to 2)" },
+        { "echoOn=maybe", "echoOn=maybe: a switch takes on, off, 1 or 0" },
+        { "echoMix", "--set takes ID=VALUE, not 'echoMix'" },
     };
     for (const auto& c : cases)
     {
@@ -90,8 +90,8 @@ TEST (RenderSettings, RejectsWhatNoParameterCanTake)
 
 TEST_F (RenderTest, AStateSavedByTheRendererLoadsInTheProcessor)
 {
-    const auto result = runRenderer ({"--set", "echoMix=45", "--set", "reverbType=Hall", "--set", "echoOn=off", "--set",
-                                      "pitch=-3.5", "--save-state", pathOf (file ("saved.state"))});
+    const auto result = runRenderer ({ "--set", "echoMix=45", "--set", "reverbType=Hall", "--set", "echoOn=off",
+                                       "--set", "pitch=-3.5", "--save-state", pathOf (file ("saved.state")) });
     ASSERT_EQ (result.exitCode, 0) << result.err;
 
     const auto loaded = processorWithState (loadFile (file ("saved.state")));
@@ -123,19 +123,19 @@ TEST_F (RenderTest, AStateSavedByTheRendererLoadsInTheProcessor)
 TEST_F (RenderTest, AStateSavedByTheProcessorLoadsInTheRendererAndSetOverridesIt)
 {
     auto source = makeProcessor();
-    const std::pair<Param::Index, float> values[]{{Param::echoMix, 12.0f},
-                                                  {Param::reverbDecay, 4.5f},
-                                                  {Param::echoStyle, 5.0f},
-                                                  {Param::toneOn, 0.0f},
-                                                  {Param::vocalCompRatio, 6.0f}};
+    const std::pair<Param::Index, float> values[] { { Param::echoMix, 12.0f },
+                                                    { Param::reverbDecay, 4.5f },
+                                                    { Param::echoStyle, 5.0f },
+                                                    { Param::toneOn, 0.0f },
+                                                    { Param::vocalCompRatio, 6.0f } };
     for (const auto& [index, value] : values)
         setParameter (*source, index, value);
     juce::MemoryBlock state;
     source->getStateInformation (state);
     ASSERT_TRUE (file ("daw.state").replaceWithData (state.getData(), state.getSize()));
 
-    const auto result = runRenderer (
-        {"--state", pathOf (file ("daw.state")), "--set", "echoMix=80", "--save-state", pathOf (file ("again.state"))});
+    const auto result = runRenderer ({ "--state", pathOf (file ("daw.state")), "--set", "echoMix=80", "--save-state",
+                                       pathOf (file ("again.state")) });
     ASSERT_EQ (result.exitCode, 0) << result.err;
 
     const auto loaded = processorWithState (loadFile (file ("again.state")));
@@ -149,9 +149,9 @@ TEST_F (RenderTest, AStateSavedByTheProcessorLoadsInTheRendererAndSetOverridesIt
 
 TEST_F (RenderTest, RefusesStateFilesTheProcessorWouldIgnore)
 {
-    const std::pair<const char*, juce::MemoryBlock> files[]{
-        {"short.state", juce::MemoryBlock ("VC2!", 4)},
-        {"text.state", juce::MemoryBlock ("<PARAMETERS/>", 13)},
+    const std::pair<const char*, juce::MemoryBlock> files[] {
+        { "short.state", juce::MemoryBlock ("VC2!", 4) },
+        { "text.state", juce::MemoryBlock ("<PARAMETERS/>", 13) },
     };
     for (const auto& [name, data] : files)
     {

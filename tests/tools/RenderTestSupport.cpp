@@ -21,7 +21,7 @@ juce::StringArray RenderTest::strayFiles (const juce::StringArray& expected) con
 {
     juce::StringArray stray;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-        if (!expected.contains (entry.getFile().getRelativePathFrom (folder)))
+        if (! expected.contains (entry.getFile().getRelativePathFrom (folder)))
             stray.add (entry.getFile().getRelativePathFrom (folder));
     return stray;
 }
@@ -65,7 +65,7 @@ ProgramResult runRenderer (const std::vector<std::string>& arguments)
         args.add (juce::String::fromUTF8 (argument.c_str()));
 
     std::ostringstream out, err;
-    Console console{out, err};
+    Console console { out, err };
     ProgramResult result;
     result.exitCode = runCommandLine (args, console);
     result.out = out.str();

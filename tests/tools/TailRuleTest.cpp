@@ -27,13 +27,17 @@ struct TailCase
     int expectedBlocks; // blocks appended when the rule first reports completion
 };
 
-const std::vector<TailCase> tailCases{
-    {"silence: nothing kept, stops after the hold", {}, 500, 0, 6},
-    {"quiet everywhere just below the level", {{0, 20000, quiet, 0}}, 500, 0, 6},
-    {"a short ring is kept to its last loud sample", {{0, 730, 0.2f, 0}, {730, 1, loud, 1}}, 100, 731, 38},
-    {"a repeat after 2.9 s of quiet is kept", {{0, 100, 0.5f, 0}, {3000, 10, 0.1f, 1}}, 250, 3010, 25},
-    {"a repeat after more than the hold is not waited for", {{0, 100, 0.5f, 0}, {3200, 10, 0.1f, 0}}, 100, 100, 31},
-    {"sound that never ends is cut at the maximum", {{0, 20000, 0.3f, 1}}, 512, 12000, 24},
+const std::vector<TailCase> tailCases {
+    { "silence: nothing kept, stops after the hold", {}, 500, 0, 6 },
+    { "quiet everywhere just below the level", { { 0, 20000, quiet, 0 } }, 500, 0, 6 },
+    { "a short ring is kept to its last loud sample", { { 0, 730, 0.2f, 0 }, { 730, 1, loud, 1 } }, 100, 731, 38 },
+    { "a repeat after 2.9 s of quiet is kept", { { 0, 100, 0.5f, 0 }, { 3000, 10, 0.1f, 1 } }, 250, 3010, 25 },
+    { "a repeat after more than the hold is not waited for",
+      { { 0, 100, 0.5f, 0 }, { 3200, 10, 0.1f, 0 } },
+      100,
+      100,
+      31 },
+    { "sound that never ends is cut at the maximum", { { 0, 20000, 0.3f, 1 } }, 512, 12000, 24 },
 };
 
 juce::AudioBuffer<float> tailSignal (const std::vector<Burst>& bursts, int length)
@@ -57,7 +61,7 @@ TEST (TailRule, KeepsTheTailToItsLastSoundAndStopsAfterTheHoldOrTheMaximum)
         TailRule rule (sampleRate, 2, 12.0);
 
         int blocks = 0;
-        for (int start = 0; start < length && !rule.isComplete(); start += c.blockSize, ++blocks)
+        for (int start = 0; start < length && ! rule.isComplete(); start += c.blockSize, ++blocks)
         {
             juce::AudioBuffer<float> block (2, c.blockSize);
             for (int ch = 0; ch < 2; ++ch)

@@ -15,7 +15,7 @@ std::optional<double> parseNumber (const juce::String& text)
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod (utf8.c_str(), &end);
-    if (errno != 0 || end != utf8.c_str() + utf8.size() || !std::isfinite (value))
+    if (errno != 0 || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
         return std::nullopt;
     return value;
 }
@@ -57,7 +57,7 @@ SampleFormat parseSampleFormat (const juce::String& text)
 int parseBlockSize (const juce::String& text)
 {
     const auto value = parseNumber (text);
-    if (!value || *value != std::floor (*value) || *value < minimumBlockSize || *value > maximumBlockSize)
+    if (! value || *value != std::floor (*value) || *value < minimumBlockSize || *value > maximumBlockSize)
         throw UsageError ("--block takes a whole number of samples from " + std::to_string (minimumBlockSize) + " to " +
                           std::to_string (maximumBlockSize) + ", not '" + text.toStdString() + "'");
     return (int) *value;
@@ -66,7 +66,7 @@ int parseBlockSize (const juce::String& text)
 double parseBpm (const juce::String& text)
 {
     const auto value = parseNumber (text);
-    if (!value || *value <= 0.0)
+    if (! value || *value <= 0.0)
         throw UsageError ("--bpm takes a tempo in beats per minute above 0, not '" + text.toStdString() + "'");
     return *value;
 }
@@ -78,10 +78,10 @@ RenderOptions parseArguments (const juce::StringArray& arguments)
     ArgumentReader reader (arguments);
     bool optionsEnded = false;
 
-    while (!reader.atEnd())
+    while (! reader.atEnd())
     {
         const auto argument = reader.next();
-        if (optionsEnded || !argument.startsWith ("-") || argument == "-")
+        if (optionsEnded || ! argument.startsWith ("-") || argument == "-")
         {
             options.inputs.add (argument);
             continue;

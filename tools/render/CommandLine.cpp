@@ -15,7 +15,7 @@ std::string quoted (const juce::File& file) { return "'" + file.getFullPathName(
 juce::String outputNameFor (const juce::File& input)
 {
     const auto extension = input.getFileExtension().toLowerCase();
-    for (auto writable : {".wav", ".aif", ".aiff", ".flac"})
+    for (auto writable : { ".wav", ".aif", ".aiff", ".flac" })
         if (extension == writable)
             return input.getFileName();
     return input.getFileNameWithoutExtension() + ".wav";
@@ -26,12 +26,12 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
     std::vector<RenderJob> jobs;
     const auto folder = resolvePath (options.outputFolder);
     if (options.outputFile.isNotEmpty())
-        jobs.push_back ({resolvePath (options.inputs[0]), resolvePath (options.outputFile)});
+        jobs.push_back ({ resolvePath (options.inputs[0]), resolvePath (options.outputFile) });
     else
         for (const auto& input : options.inputs)
         {
             const auto inputFile = resolvePath (input);
-            jobs.push_back ({inputFile, folder.getChildFile (outputNameFor (inputFile))});
+            jobs.push_back ({ inputFile, folder.getChildFile (outputNameFor (inputFile)) });
         }
 
     for (size_t i = 0; i < jobs.size(); ++i)

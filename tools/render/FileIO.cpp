@@ -17,7 +17,7 @@ void moveIntoPlace (const juce::File& temporary, const juce::File& target)
 
 void checkFolderOf (const juce::File& target)
 {
-    if (!target.getParentDirectory().isDirectory())
+    if (! target.getParentDirectory().isDirectory())
         throw RenderError ("the folder of " + quoted (target) + " does not exist");
     if (target.isDirectory())
         throw RenderError (quoted (target) + " is a folder");
@@ -48,9 +48,9 @@ std::unique_ptr<juce::AudioFormatReader> openAudioInput (const juce::File& file)
 {
     if (file.isDirectory())
         throw RenderError (quoted (file) + " is a folder, not an audio file");
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         throw RenderError ("cannot find " + quoted (file));
-    if (!file.hasReadAccess())
+    if (! file.hasReadAccess())
         throw RenderError ("no permission to read " + quoted (file));
 
     std::unique_ptr<juce::AudioFormatReader> reader (audioFormats().createReaderFor (file));
@@ -77,7 +77,7 @@ juce::AudioFormat& outputFormatFor (const juce::File& file, SampleFormat sampleF
 
     if (format == nullptr)
         throw UsageError ("cannot write " + quoted (file) + ": the output name must end in .wav, .aif, .aiff or .flac");
-    if (sampleFormat == SampleFormat::float32 && !format->getPossibleBitDepths().contains (32))
+    if (sampleFormat == SampleFormat::float32 && ! format->getPossibleBitDepths().contains (32))
         throw UsageError ("cannot write " + quoted (file) + " as 32-bit float: " +
                           format->getFormatName().upToFirstOccurrenceOf (" ", false, false).toStdString() +
                           " is written as 24-bit only; use .wav for float");
@@ -92,7 +92,7 @@ AudioOutputFile::AudioOutputFile (const juce::File& targetFile, SampleFormat sam
     checkFolderOf (target);
 
     auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-    if (!stream->openedOk())
+    if (! stream->openedOk())
         throw RenderError ("cannot write in the folder of " + quoted (target) + ": " +
                            stream->getStatus().getErrorMessage().toStdString());
 
@@ -113,7 +113,7 @@ void AudioOutputFile::write (const juce::AudioBuffer<float>& buffer, int start, 
 {
     if (numSamples <= 0)
         return;
-    if (writer == nullptr || !writer->writeFromAudioSampleBuffer (buffer, start, numSamples))
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, start, numSamples))
         throw RenderError ("writing " + quoted (target) + " failed (is the disk full?)");
     samplesWritten += numSamples;
 }
@@ -133,19 +133,19 @@ void AudioOutputFile::commit()
 
 juce::MidiMessageSequence readMidiFile (const juce::File& file)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         throw RenderError ("cannot find the MIDI file " + quoted (file));
 
     juce::FileInputStream stream (file);
     juce::MidiFile midiFile;
-    if (!stream.openedOk() || !midiFile.readFrom (stream))
+    if (! stream.openedOk() || ! midiFile.readFrom (stream))
         throw RenderError ("cannot read " + quoted (file) + ": not a standard MIDI file");
     midiFile.convertTimestampTicksToSeconds();
 
     juce::MidiMessageSequence events;
     for (int track = 0; track < midiFile.getNumTracks(); ++track)
         for (const auto* holder : *midiFile.getTrack (track))
-            if (!holder->message.isMetaEvent())
+            if (! holder->message.isMetaEvent())
                 events.addEvent (holder->message); // in time order, file order within a time
     return events;
 }
@@ -166,7 +166,7 @@ void writeFileAtomically (const juce::File& target, const juce::MemoryBlock& dat
 {
     checkFolderOf (target);
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    if (!temporary.getFile().replaceWithData (data.getData(), data.getSize()))
+    if (! temporary.getFile().replaceWithData (data.getData(), data.getSize()))
         throw RenderError ("cannot write " + quoted (target));
     moveIntoPlace (temporary.getFile(), target);
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::atomic<bool> interrupted{false};
+std::atomic<bool> interrupted { false };
 
 // The render loop looks at the flag after every block and removes its unfinished output;
 // a second Ctrl-C ends the program at once.
@@ -32,6 +32,6 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    Console console{std::cout, std::cerr, isatty (STDERR_FILENO) != 0, &interrupted};
+    Console console { std::cout, std::cerr, isatty (STDERR_FILENO) != 0, &interrupted };
     return runCommandLine (arguments, console);
 }

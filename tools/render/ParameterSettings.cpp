@@ -51,10 +51,10 @@ juce::String rangeText (const ParameterSpec& spec)
 
 float parseSwitch (const juce::String& text, const std::string& context)
 {
-    for (auto on : {"on", "1", "true", "yes"})
+    for (auto on : { "on", "1", "true", "yes" })
         if (text.equalsIgnoreCase (on))
             return 1.0f;
-    for (auto off : {"off", "0", "false", "no"})
+    for (auto off : { "off", "0", "false", "no" })
         if (text.equalsIgnoreCase (off))
             return 0.0f;
     throw UsageError (context + ": a switch takes on, off, 1 or 0");
@@ -78,7 +78,7 @@ float parseChoice (int index, const juce::String& text, const std::string& conte
 float parseContinuous (const ParameterSpec& spec, const juce::String& text, const std::string& context)
 {
     const auto number = parseNumber (text);
-    if (!number)
+    if (! number)
         throw UsageError (context + ": not a number (the range is " + rangeText (spec).toStdString() + ")");
     if (*number < spec.minimum || *number > spec.maximum)
         throw UsageError (context + ": out of range (" + rangeText (spec).toStdString() + ")");
@@ -88,13 +88,13 @@ float parseContinuous (const ParameterSpec& spec, const juce::String& text, cons
 
 ParameterAssignment parseAssignment (const juce::String& text)
 {
-    if (!text.containsChar ('='))
+    if (! text.containsChar ('='))
         throw UsageError ("--set takes ID=VALUE, not '" + text.toStdString() + "'");
 
     const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto valueText = text.fromFirstOccurrenceOf ("=", false, false).trim();
     const auto index = findParameter (id);
-    if (!index)
+    if (! index)
         throw UsageError (unknownIdMessage (id));
 
     const auto& spec = parameterSpecs[(size_t) *index];
@@ -102,28 +102,28 @@ ParameterAssignment parseAssignment (const juce::String& text)
     switch (spec.kind)
     {
         case ParameterKind::toggle:
-            return {(Param::Index) *index, parseSwitch (valueText, context)};
+            return { (Param::Index) *index, parseSwitch (valueText, context) };
         case ParameterKind::choice:
-            return {(Param::Index) *index, parseChoice (*index, valueText, context)};
+            return { (Param::Index) *index, parseChoice (*index, valueText, context) };
         case ParameterKind::continuous:
             break;
     }
-    return {(Param::Index) *index, parseContinuous (spec, valueText, context)};
+    return { (Param::Index) *index, parseContinuous (spec, valueText, context) };
 }
 
 juce::MemoryBlock readStateFile (const juce::File& file)
 {
     const auto name = file.getFullPathName().toStdString();
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         throw RenderError ("cannot find the state file '" + name + "'");
 
     juce::MemoryBlock data;
-    if (!file.loadFileAsData (data))
+    if (! file.loadFileAsData (data))
         throw RenderError ("cannot read the state file '" + name + "'");
 
     // The same reading the processor does, but a file that it would quietly ignore is an error here.
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || !xml->hasTagName ("PARAMETERS"))
+    if (xml == nullptr || ! xml->hasTagName ("PARAMETERS"))
         throw RenderError ("'" + name + "' is not a saved Orvella state");
     return data;
 }

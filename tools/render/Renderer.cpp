@@ -49,7 +49,7 @@ std::unique_ptr<OrvellaAudioProcessor> makeRenderProcessor (const ProcessorSetti
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channelSet);
     layout.outputBuses.add (channelSet);
-    if (!processor->setBusesLayout (layout))
+    if (! processor->setBusesLayout (layout))
         throw RenderError ("the processor does not take " + std::to_string (numChannels) + " channels");
 
     applySettings (*processor, settings);
@@ -115,7 +115,7 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
         block.clear();
         if (inputCount > 0)
         {
-            if (!reader->read (&block, 0, inputCount, start, true, true))
+            if (! reader->read (&block, 0, inputCount, start, true, true))
                 throw RenderError ("cannot read '" + job.input.getFullPathName().toStdString() + "' past sample " +
                                    std::to_string (start) + ": the file is damaged");
             summary.inputPeak = std::max (summary.inputPeak, peakOf (block, 0, inputCount));
@@ -133,7 +133,7 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
         tail.append (block, inputCount, blockSize - inputCount);
         summary.renderedSamples = start + blockSize;
 
-        if (onBlock && !onBlock (summary))
+        if (onBlock && ! onBlock (summary))
             throw InterruptedError ("interrupted; '" + job.output.getFullPathName().toStdString() +
                                     "' was not written");
         if (inputCount < blockSize && tail.isComplete())
