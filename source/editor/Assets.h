@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The editor's optional asset files: two knob film strips, the body and logo fonts, the wood
+// texture of the side cheeks and the gear icon. Each is loaded on first use, once per process,
+// and a missing or unreadable file gives an empty result that the callers draw a fallback for.
+
+// Decodes a knob picture: a plain image file, or a PNG whose 8-byte signature was replaced by a
+// header starting with "KM". A null image on any failure.
+juce::Image decodeKnobFileImage (const juce::File& file);
+
+juce::Image loadBypassKnobImage();  // the two-position switch strip
+juce::Image loadBrasselKnobImage(); // the ordinary knob strip
+
+// Every editor text except the logo; the framework's default typeface when the font file is missing.
+juce::Font makeBodyMonoFont (float height, int styleFlags, float extraKerning);
+juce::Font makeVeltraneLogoFont (float height, float extraKerning);
+
+// The wood texture turned a quarter turn clockwise (left cheek), and its mirror (right cheek).
+juce::Image loadSideWoodTextureImage();
+juce::Image loadSideWoodTextureImageMirrored();
+
+// The gear, recoloured to the label tone; null when the file is missing or unreadable.
+const juce::Drawable* loadSettingsIconDrawable();
