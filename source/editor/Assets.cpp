@@ -7,6 +7,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <ft2build.h>
+#include <png.h>
+#include <vector>
 #include FT_FREETYPE_H
 
 namespace OrvellaAssets
@@ -21,12 +23,12 @@ struct AssetFile
 };
 
 constexpr AssetFile assetFiles[] {
-    { Asset::switchKnob, "switch-knob.km" },              // 2 frames side by side, "KM" header
-    { Asset::rotaryKnob, "rotary-knob.png" },             // 61 frames stacked, plain PNG
-    { Asset::monoFont, "JetBrainsMono-Medium.ttf" },      // every text but the logo
-    { Asset::logoFont, "Lato-Semibold.ttf" },             // the logo
-    { Asset::woodTexture, "wood-grain.png" },             // grain running left to right
-    { Asset::settingsIcon, "settings.svg" },              // the gear, drawn in currentColor
+    { Asset::switchKnob, "switch-knob.km" },         // 2 frames side by side, "KM" header
+    { Asset::rotaryKnob, "rotary-knob.png" },        // 61 frames stacked, plain PNG
+    { Asset::monoFont, "JetBrainsMono-Medium.ttf" }, // every text but the logo
+    { Asset::logoFont, "Lato-Semibold.ttf" },        // the logo
+    { Asset::woodTexture, "wood-grain.png" },        // grain running left to right
+    { Asset::settingsIcon, "settings.svg" },         // the gear, drawn in currentColor
 };
 
 juce::File& folderChosenByTests()
@@ -58,17 +60,6 @@ juce::File binaryHoldingThisCode()
     return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
 }
 
-juce::File folderBesideBinary()
-{
-    const auto binaryFolder = binaryHoldingThisCode().getParentDirectory();
-
-    // A VST3 keeps its binary in Contents/<architecture>/ and its resources in Contents/Resources.
-    if (binaryFolder.getParentDirectory().getFileName() == "Contents")
-        return binaryFolder.getSiblingFile ("Resources");
-
-    return binaryFolder;
-}
-
 // The one place where asset bytes are read. An empty file counts as unreadable.
 bool readAssetBytes (const juce::File& source, juce::MemoryBlock& bytes)
 {
@@ -78,8 +69,32 @@ bool readAssetBytes (const juce::File& source, juce::MemoryBlock& bytes)
     return source.loadFileAsData (bytes) && bytes.getSize() > 0;
 }
 
+// JUCE 7's PNG reader, built against the system libpng, returns from libpng's error callback
+// instead of jumping out of it, so a PNG with a damaged body crashes the process. A PNG is
+// therefore decoded once with libpng's own guarded reader first, and only a clean one reaches
+// the framework's decoders.
+bool isCleanPng (const void* data, size_t size)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory (&image, data, size) == 0)
+        return false;
+
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels (PNG_IMAGE_SIZE (image));
+    const bool clean = png_image_finish_read (&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    png_image_free (&image);
+    return clean;
+}
+
 juce::Image decodeImageBytes (const void* data, size_t size)
 {
+    static constexpr unsigned char pngSignature[] { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a };
+    const bool looksLikePng =
+        size >= sizeof (pngSignature) && std::memcmp (data, pngSignature, sizeof (pngSignature)) == 0;
+    if (looksLikePng && ! isCleanPng (data, size))
+        return {};
+
     return juce::ImageFileFormat::loadFrom (data, size);
 }
 
@@ -93,9 +108,8 @@ bool freeTypeAcceptsFont (const juce::MemoryBlock& bytes)
 
     FT_Face face = nullptr;
     const bool accepted = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (bytes.getData()),
-                                              static_cast<FT_Long> (bytes.getSize()), 0, &face)
-                              == 0
-                          && face != nullptr && face->num_glyphs > 0;
+                                              static_cast<FT_Long> (bytes.getSize()), 0, &face) == 0 &&
+                          face != nullptr && face->num_glyphs > 0;
     if (face != nullptr)
         FT_Done_Face (face);
     FT_Done_FreeType (library);
@@ -142,14 +156,18 @@ juce::Image turnQuarterClockwise (const juce::Image& source)
 {
     const int sourceHeight = source.getHeight();
     return copyPixels (source, sourceHeight, source.getWidth(),
-                       [sourceHeight] (int x, int y) { return juce::Point<int> { sourceHeight - 1 - y, x }; });
+                       [sourceHeight] (int x, int y) {
+                           return juce::Point<int> { sourceHeight - 1 - y, x };
+                       });
 }
 
 juce::Image mirrorLeftToRight (const juce::Image& source)
 {
     const int width = source.getWidth();
     return copyPixels (source, width, source.getHeight(),
-                       [width] (int x, int y) { return juce::Point<int> { width - 1 - x, y }; });
+                       [width] (int x, int y) {
+                           return juce::Point<int> { width - 1 - x, y };
+                       });
 }
 
 // Every stroke but "none", and a fill of "currentColor", take the label tone; other fills stay.
@@ -172,8 +190,8 @@ std::unique_ptr<juce::Drawable> loadIcon (const juce::File& source)
     if (! source.existsAsFile() || ! readAssetBytes (source, bytes))
         return nullptr;
 
-    auto svg = juce::XmlDocument::parse (juce::String::createStringFromData (bytes.getData(),
-                                                                             static_cast<int> (bytes.getSize())));
+    auto svg = juce::XmlDocument::parse (
+        juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize())));
     if (svg == nullptr)
         return nullptr;
 
@@ -200,13 +218,21 @@ juce::File folder()
 #ifdef ORVELLA_ASSET_DIR
         return juce::File (ORVELLA_ASSET_DIR);
 #else
-        return folderBesideBinary();
+        return folderForBinary (binaryHoldingThisCode());
 #endif
     }();
     return chosen;
 }
 
 juce::File file (Asset asset) { return folder().getChildFile (fileName (asset)); }
+
+juce::File folderForBinary (const juce::File& binary)
+{
+    const auto binaryFolder = binary.getParentDirectory();
+    if (binaryFolder.getParentDirectory().getFileName() == "Contents")
+        return binaryFolder.getSiblingFile ("Resources");
+    return binaryFolder;
+}
 
 namespace Testing
 {
@@ -311,6 +337,7 @@ juce::Image loadSideWoodTextureImageMirrored()
 
 const juce::Drawable* loadSettingsIconDrawable()
 {
-    static const std::unique_ptr<juce::Drawable> drawable = OrvellaAssets::loadIcon (OrvellaAssets::file (Asset::settingsIcon));
+    static const std::unique_ptr<juce::Drawable> drawable =
+        OrvellaAssets::loadIcon (OrvellaAssets::file (Asset::settingsIcon));
     return drawable.get();
 }

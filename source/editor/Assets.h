@@ -46,6 +46,10 @@ const char* fileName (Asset);
 juce::File folder();
 juce::File file (Asset);
 
+// The folder that ships with a given plug-in or program binary: Contents/Resources for a binary in
+// a VST3's Contents/<architecture>/, otherwise the binary's own folder (LV2 bundle, Standalone).
+juce::File folderForBinary (const juce::File& binary);
+
 // For the tests, which need other folders and a count of reads. Never called by the product.
 namespace Testing
 {

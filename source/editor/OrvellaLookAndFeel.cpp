@@ -15,8 +15,8 @@ const juce::String learnButtonPrefix { "midi-learn-button-" };
 // The rotary sliders that are drawn as two-position switches from the switch strip.
 bool isSwitchKnob (const juce::String& id)
 {
-    static const juce::StringArray ids { "pitch-correct-bypass", "air-section-bypass",  "alter-section-bypass",
-                                         "tone-section-bypass",  "vocal-comp-bypass",   "echo-section-bypass",
+    static const juce::StringArray ids { "pitch-correct-bypass", "air-section-bypass",    "alter-section-bypass",
+                                         "tone-section-bypass",  "vocal-comp-bypass",     "echo-section-bypass",
                                          "echo-sync-bypass",     "reverb-section-bypass", "de-esser-section-bypass" };
     return ids.contains (id);
 }
@@ -75,8 +75,8 @@ void drawStripFrame (juce::Graphics& g, const juce::Image& strip, juce::Rectangl
                      float side)
 {
     const int s = juce::roundToInt (side);
-    g.drawImage (strip, juce::roundToInt (x), juce::roundToInt (y), s, s, frame.getX(), frame.getY(),
-                 frame.getWidth(), frame.getHeight());
+    g.drawImage (strip, juce::roundToInt (x), juce::roundToInt (y), s, s, frame.getX(), frame.getY(), frame.getWidth(),
+                 frame.getHeight());
 }
 
 void drawTurnedPicture (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area,
@@ -88,8 +88,8 @@ void drawTurnedPicture (juce::Graphics& g, const juce::Image& picture, juce::Rec
 }
 
 // The popup menu item, shared by both item methods.
-void drawMenuItem (juce::Graphics& g, juce::Rectangle<int> area, bool isSeparator, bool isEnabled,
-                   bool isHighlighted, bool isTicked, const juce::String& text)
+void drawMenuItem (juce::Graphics& g, juce::Rectangle<int> area, bool isSeparator, bool isEnabled, bool isHighlighted,
+                   bool isTicked, const juce::String& text)
 {
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto fx = static_cast<float> (x), fy = static_cast<float> (y), fw = static_cast<float> (w);
@@ -164,7 +164,8 @@ void OrvellaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         const float q = juce::jmax (0.25f * w, 8.0f);
         const float iw = juce::jmax (w - 2.0f * q, 0.0f), ih = juce::jmax (h - 2.0f * q, 0.0f);
         const float s = juce::jmin (iw, ih) / 24.0f;
-        const auto turn = static_cast<float> (static_cast<double> (button.getProperties().getWithDefault ("chevronAnim", 0.0)));
+        const auto turn =
+            static_cast<float> (static_cast<double> (button.getProperties().getWithDefault ("chevronAnim", 0.0)));
         const auto transform = juce::AffineTransform::translation (-12.0f, -12.0f)
                                    .scaled (s)
                                    .rotated (-pi * turn)
@@ -185,7 +186,9 @@ void OrvellaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         const bool last = properties.getWithDefault ("tabLast", false);
 
         const auto base = isDown ? Palette::panelInner.brighter (0.22f)
-                                 : juce::Colour (on ? 0xff323844 : isHighlighted ? 0xff282e37 : 0xff222831);
+                                 : juce::Colour (on              ? 0xff323844
+                                                 : isHighlighted ? 0xff282e37
+                                                                 : 0xff222831);
         juce::Path shape;
         shape.addRoundedRectangle (0.0f, 0.0f, w, h, 1.5f, 1.5f, false, false, first, last);
         g.setColour (base.withAlpha (juce::uint8 { 0xf7 }));
@@ -274,15 +277,15 @@ void OrvellaLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, 
     g.fillRoundedRectangle (1.0f, 1.6f, w2, h2, 6.0f);
 
     const juce::Rectangle<float> body (2.0f, 2.0f, juce::jmax (w2 - 2.0f, 0.0f), juce::jmax (h2 - 2.0f, 0.0f));
-    fillVerticalGradient (g, body, 4.8f, c.brighter (0.05f), c.darker (0.08f), body.getTopLeft(),
-                          body.getBottomLeft());
+    fillVerticalGradient (g, body, 4.8f, c.brighter (0.05f), c.darker (0.08f), body.getTopLeft(), body.getBottomLeft());
     g.setColour (black (0x3d));
     g.drawRoundedRectangle (body, 4.8f, 0.8f);
 }
 
 void OrvellaLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                            bool isActive, bool isHighlighted, bool isTicked, bool, const juce::String& text,
-                                            const juce::String&, const juce::Drawable*, const juce::Colour*)
+                                            bool isActive, bool isHighlighted, bool isTicked, bool,
+                                            const juce::String& text, const juce::String&, const juce::Drawable*,
+                                            const juce::Colour*)
 {
     drawMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, text);
 }
@@ -299,10 +302,12 @@ int OrvellaLookAndFeel::getPopupMenuBorderSize() { return 0; }
 void OrvellaLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                        int buttonW, int buttonH, juce::ComboBox& box)
 {
-    const auto b = box.findColour (juce::ComboBox::backgroundColourId).interpolatedWith (juce::Colour (0xff1a1d22), 0.48f);
+    const auto b =
+        box.findColour (juce::ComboBox::backgroundColourId).interpolatedWith (juce::Colour (0xff1a1d22), 0.48f);
     const auto top = b.brighter (0.05f);
     const auto bottom = b.darker (0.08f);
-    const float w1 = static_cast<float> (juce::jmax (width - 1, 0)), h1 = static_cast<float> (juce::jmax (height - 1, 0));
+    const float w1 = static_cast<float> (juce::jmax (width - 1, 0)),
+                h1 = static_cast<float> (juce::jmax (height - 1, 0));
     const float w2 = juce::jmax (w1 - 2.0f, 0.0f), h2 = juce::jmax (h1 - 2.0f, 0.0f);
 
     g.setColour (black (0x1f));
@@ -408,8 +413,8 @@ void OrvellaLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
 
     // The value's proportion of the range, linear even where the range is skewed.
     const double lo = slider.getMinimum(), hi = slider.getMaximum();
-    const float p = juce::jlimit (0.0f, 1.0f,
-                                  hi > lo ? static_cast<float> ((slider.getValue() - lo) / (hi - lo)) : sliderPos);
+    const float p =
+        juce::jlimit (0.0f, 1.0f, hi > lo ? static_cast<float> ((slider.getValue() - lo) / (hi - lo)) : sliderPos);
     // From lower left over the top to lower right: 240 degrees of travel.
     const auto angleOf = [] (float proportion) { return 5.0f * pi / 6.0f + proportion * 4.0f * pi / 3.0f; };
     const float theta = angleOf (p);
@@ -421,8 +426,8 @@ void OrvellaLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
         const bool major = i % 2 == 0;
         const float inner = major ? 0.29f * d : 0.293f * d;
         const float thickness = major ? 2.15f : 1.2f;
-        const auto tick = radialLine (centre, angleOf (static_cast<float> (i) / 10.0f), inner,
-                                      inner + (major ? 0.042f : 0.038f) * d);
+        const auto tick =
+            radialLine (centre, angleOf (static_cast<float> (i) / 10.0f), inner, inner + (major ? 0.042f : 0.038f) * d);
 
         g.setColour (juce::Colours::black.withAlpha (0.3f * f));
         drawShiftedLine (g, tick, { 0.45f, 0.55f }, thickness + 0.12f);
@@ -522,7 +527,8 @@ juce::Rectangle<int> OrvellaLookAndFeel::getTooltipBounds (const juce::String& t
 
 void OrvellaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const float w1 = static_cast<float> (juce::jmax (width - 1, 0)), h1 = static_cast<float> (juce::jmax (height - 1, 0));
+    const float w1 = static_cast<float> (juce::jmax (width - 1, 0)),
+                h1 = static_cast<float> (juce::jmax (height - 1, 0));
     g.setColour (black (0x42));
     g.fillRoundedRectangle (0.5f, 1.5f, w1, h1, 5.0f);
     g.setColour (juce::Colour (0xfa2f3338));

@@ -17,8 +17,8 @@ constexpr int switchFrameSize = 96;
 // A small integer hash, so that the noise is the same on every machine and compiler.
 float hashNoise (int x, int y, int seed)
 {
-    auto h = static_cast<juce::uint32> (x) * 0x8da6b343u ^ static_cast<juce::uint32> (y) * 0xd8163841u
-             ^ static_cast<juce::uint32> (seed) * 0xcb1ab31fu;
+    auto h = static_cast<juce::uint32> (x) * 0x8da6b343u ^ static_cast<juce::uint32> (y) * 0xd8163841u ^
+             static_cast<juce::uint32> (seed) * 0xcb1ab31fu;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
@@ -70,8 +70,8 @@ void drawRotaryFrame (juce::Graphics& g, float size, float angle)
 
     // The brass face: a lit gradient, fine turning rings and a bevel.
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe6cc94), centre.x - 0.3f * face, centre.y - 0.35f * face,
-                                             juce::Colour (0xff7a5a2c), centre.x + 0.45f * face,
-                                             centre.y + 0.5f * face, true));
+                                             juce::Colour (0xff7a5a2c), centre.x + 0.45f * face, centre.y + 0.5f * face,
+                                             true));
     const auto faceArea = juce::Rectangle<float> (2.0f * face, 2.0f * face).withCentre (centre);
     g.fillEllipse (faceArea);
     for (int ring = 1; ring < 14; ++ring)
@@ -111,14 +111,15 @@ void drawSwitchFrame (juce::Graphics& g, float size, bool on)
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillPath (lever, turn.translated (1.0f, 1.5f));
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff4f1ea), centre.x - 0.2f * size, centre.y - 0.2f * size,
-                                             juce::Colour (0xff8d929a), centre.x + 0.2f * size,
-                                             centre.y + 0.2f * size, false));
+                                             juce::Colour (0xff8d929a), centre.x + 0.2f * size, centre.y + 0.2f * size,
+                                             false));
     g.fillPath (lever, turn);
 
     g.setColour (juce::Colour (0xff1a1d22));
     g.fillEllipse (juce::Rectangle<float> (0.16f * size, 0.16f * size).withCentre (centre));
 
-    const auto lamp = juce::Rectangle<float> (0.1f * size, 0.1f * size).withCentre ({ centre.x, centre.y + 0.3f * size });
+    const auto lamp =
+        juce::Rectangle<float> (0.1f * size, 0.1f * size).withCentre ({ centre.x, centre.y + 0.3f * size });
     if (on)
     {
         g.setGradientFill (juce::ColourGradient (Palette::accentOrange.withAlpha (0.55f), lamp.getCentre(),
@@ -218,9 +219,9 @@ bool writeGeneratedAssets (const juce::File& folder)
 {
     using OrvellaAssets::Asset;
     using OrvellaAssets::fileName;
-    return folder.createDirectory()
-           && writeBytes (folder.getChildFile (fileName (Asset::rotaryKnob)), pngBytes (renderRotaryKnobStrip()))
-           && writeBytes (folder.getChildFile (fileName (Asset::switchKnob)), kmBytes (renderSwitchKnobStrip(), 2))
-           && writeBytes (folder.getChildFile (fileName (Asset::woodTexture)), pngBytes (renderWoodGrain()));
+    return folder.createDirectory() &&
+           writeBytes (folder.getChildFile (fileName (Asset::rotaryKnob)), pngBytes (renderRotaryKnobStrip())) &&
+           writeBytes (folder.getChildFile (fileName (Asset::switchKnob)), kmBytes (renderSwitchKnobStrip(), 2)) &&
+           writeBytes (folder.getChildFile (fileName (Asset::woodTexture)), pngBytes (renderWoodGrain()));
 }
 } // namespace AssetGeneration
