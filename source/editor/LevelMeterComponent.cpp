@@ -1,0 +1,4 @@
+#include "editor/LevelMeterComponent.h"
+
+// Interim: draws nothing yet.
+LevelMeterComponent::LevelMeterComponent (OrvellaAudioProcessor&) {}

@@ -1,0 +1,3 @@
+#include "editor/SwitchKnobSlider.h"
+
+SwitchKnobSlider::SwitchKnobSlider() = default;
