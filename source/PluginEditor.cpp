@@ -1,8 +1,8 @@
 #include "PluginEditor.h"
 #include "compat/FontOptions.h"
 
-OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor& processor)
-    : AudioProcessorEditor (processor), processorRef (processor)
+OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor& owner)
+    : AudioProcessorEditor (owner), processorRef (owner)
 {
     setSize (900, 400);
 }

@@ -8,7 +8,7 @@
 class OrvellaAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit OrvellaAudioProcessorEditor (OrvellaAudioProcessor& processor);
+    explicit OrvellaAudioProcessorEditor (OrvellaAudioProcessor& owner);
     ~OrvellaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -120,8 +120,8 @@ void OrvellaAudioProcessor::readParameters() noexcept
 void OrvellaAudioProcessor::readTempo() noexcept
 {
     double bpm = 120.0;
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
             if (const auto hostBpm = position->getBpm())
                 bpm = *hostBpm;
 

@@ -92,7 +92,9 @@ TEST (Drive, SineGainsTheCurvesHarmonicsWithAnAsymmetricSecond)
             EXPECT_NEAR (measured[k], expected, 1.0e-5 * measured[1]) << "drive " << c.d << ", harmonic " << k;
         }
         if (c.d == 1.0)
+        {
             EXPECT_GT (measured[2] / measured[1], 0.03) << "full drive, full scale: second harmonic above 3 %";
+        }
     }
 }
 

@@ -128,7 +128,9 @@ TEST (PitchCorrection, GlideSettlesOnTheNearestNoteOfKeyAndScale)
         const float estimate = (float) c.sampleRate / (float) c.halfPeriod;
         const float noteF = 69.0f + 12.0f * std::log2 (estimate / 440.0f);
         if (c.halfPeriod == 200 || c.halfPeriod == 148 || c.halfPeriod == 128)
+        {
             ASSERT_EQ (noteF, std::round (noteF * 2.0f) / 2.0f) << c.why;
+        }
 
         const auto settings =
             with (fastGlide, { { P::pitchCorrectKey, (float) c.key }, { P::pitchCorrectScale, (float) c.scale } });
