@@ -29,9 +29,9 @@ TEST (ParameterLayout, HostSeesFiftyEightDistinctParametersInTableOrder)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameters[i]);
         ASSERT_NE (withId, nullptr);
-        const auto& spec = parameterSpecs[(size_t) i];
-        EXPECT_EQ (withId->paramID, juce::String (spec.id.data(), spec.id.size()));
-        EXPECT_EQ (withId->getName (100), juce::String (spec.name.data(), spec.name.size()));
+        const auto& info = parameterTable[(size_t) i];
+        EXPECT_EQ (withId->paramID, juce::String (info.id.data(), info.id.size()));
+        EXPECT_EQ (withId->getName (100), juce::String (info.name.data(), info.name.size()));
         EXPECT_EQ (withId->getVersionHint(), 0);
         ids.insert (withId->paramID);
     }
@@ -45,21 +45,23 @@ TEST (ParameterLayout, RangesStepsSkewsAndKindsFollowTheTable)
     auto processor = makeProcessor();
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[(size_t) i];
+        const auto& info = parameterTable[(size_t) i];
         auto& parameter = parameterObject (*processor, (Param::Index) i);
-        SCOPED_TRACE (juce::String (spec.id.data(), spec.id.size()).toStdString());
+        SCOPED_TRACE (juce::String (info.id.data(), info.id.size()).toStdString());
         const auto& range = parameter.getNormalisableRange();
-        EXPECT_FLOAT_EQ (range.start, spec.minimum);
-        EXPECT_FLOAT_EQ (range.end, spec.maximum);
-        EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), spec.defaultValue);
-        EXPECT_FLOAT_EQ (getParameter (*processor, (Param::Index) i), spec.defaultValue);
+        EXPECT_FLOAT_EQ (range.start, info.minimum);
+        EXPECT_FLOAT_EQ (range.end, info.maximum);
+        EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), info.defaultValue);
+        EXPECT_FLOAT_EQ (getParameter (*processor, (Param::Index) i), info.defaultValue);
 
-        switch (spec.kind)
+        switch (info.kind)
         {
-            case ParameterKind::continuous:
+            case ParameterKind::plain:
+            case ParameterKind::fraction:
+            case ParameterKind::decibelGain:
                 EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (&parameter), nullptr);
-                EXPECT_FLOAT_EQ (range.interval, spec.step);
-                EXPECT_FLOAT_EQ (range.skew, spec.skew);
+                EXPECT_FLOAT_EQ (range.interval, info.step);
+                EXPECT_FLOAT_EQ (range.skew, info.skew);
                 EXPECT_FALSE (range.symmetricSkew);
                 EXPECT_EQ (parameter.getLabel(), "");
                 break;
@@ -131,7 +133,7 @@ TEST (ParameterLayout, DefaultTextsAsAHostShowsThem)
         { Param::pitchCorrectKey, "Auto" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (defaultTextOf (*processor, c.index), c.text) << parameterSpecs[(size_t) c.index].id;
+        EXPECT_EQ (defaultTextOf (*processor, c.index), c.text) << parameterTable[(size_t) c.index].id;
 }
 
 TEST (ParameterLayout, ValueTextsAtBoundariesAndRounding)
@@ -152,7 +154,7 @@ TEST (ParameterLayout, ValueTextsAtBoundariesAndRounding)
         { Param::tonePresence, -0.3f, "-0.3 dB" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (textOf (*processor, c.index, c.value), c.text) << parameterSpecs[(size_t) c.index].id;
+        EXPECT_EQ (textOf (*processor, c.index, c.value), c.text) << parameterTable[(size_t) c.index].id;
 
     // Integer texts round half to even; the value function sees the value unstepped.
     EXPECT_EQ (formatParameterValue (TextFormat::integer, "%", 36.5f), "36%");
@@ -180,6 +182,6 @@ TEST (ParameterLayout, ValuesSnapToTheirSteps)
     {
         setParameter (*processor, c.index, c.value);
         EXPECT_NEAR (getParameter (*processor, c.index), c.expected, 1e-4f * std::max (1.0f, c.expected))
-            << parameterSpecs[(size_t) c.index].id;
+            << parameterTable[(size_t) c.index].id;
     }
 }

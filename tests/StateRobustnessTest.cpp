@@ -25,10 +25,10 @@ public:
 
         for (int i = 0; i < numParameters; ++i)
         {
-            const auto& spec = parameterSpecs[(size_t) i];
+            const auto& info = parameterTable[(size_t) i];
             const float value = getParameter (*processor, (Param::Index) i);
-            if (! (value >= spec.minimum && value <= spec.maximum))
-                ADD_FAILURE() << family << ": " << spec.id << " = " << value;
+            if (! (value >= info.minimum && value <= info.maximum))
+                ADD_FAILURE() << family << ": " << info.id << " = " << value;
         }
 
         auto buffer = audio;

@@ -106,7 +106,7 @@ inline juce::String describe (const Settings& settings)
 {
     juce::String text;
     for (const auto& [index, value] : settings)
-        text << juce::String (parameterSpecs[(size_t) index].id.data(), parameterSpecs[(size_t) index].id.size()) << "="
+        text << juce::String (parameterTable[(size_t) index].id.data(), parameterTable[(size_t) index].id.size()) << "="
              << value << " ";
     return text;
 }

@@ -68,7 +68,7 @@ juce::AudioBuffer<float> makeVoiceLike (double sampleRate, int numSamples)
 // between the parameter's steps, such as a pitch of 0.005 semitones.
 void storeRaw (OrvellaAudioProcessor& processor, P index, float value)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     processor.getParameterTree().getRawParameterValue (juce::String (id.data(), id.size()))->store (value);
 }
 
@@ -151,8 +151,8 @@ TEST (VoiceStages, SilenceStaysSilentAfterAResetAtAnySetting)
                             P::pitchCorrectHumanize, P::pitchCorrectTolerance, P::pitchCorrectVibratoPreserve,
                             P::pitchCorrectKey, P::pitchCorrectScale, P::hardTune, P::robot })
         {
-            const auto& spec = parameterSpecs[(size_t) index];
-            settings.push_back ({ index, spec.minimum + unit (random) * (spec.maximum - spec.minimum) });
+            const auto& info = parameterTable[(size_t) index];
+            settings.push_back ({ index, info.minimum + unit (random) * (info.maximum - info.minimum) });
         }
         auto processor = voice::makeVoiceProcessor (48000.0, settings);
         EXPECT_TRUE (outputIsSilent (render (*processor, makeConstant (0.0f, 12000)))) << "trial " << trial;
@@ -205,7 +205,7 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
             auto processor = voice::makeVoiceProcessor (sampleRate);
             storeRaw (*processor, index, value);
             processor->prepareToPlay (sampleRate, 512);
-            EXPECT_TRUE (unchanged (render (*processor, input))) << parameterSpecs[(size_t) index].id << " " << value;
+            EXPECT_TRUE (unchanged (render (*processor, input))) << parameterTable[(size_t) index].id << " " << value;
         }
 
     // Just past the thresholds the stages act.
@@ -219,7 +219,7 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
         auto processor = voice::makeVoiceProcessor (sampleRate);
         storeRaw (*processor, index, 0.01f);
         processor->prepareToPlay (sampleRate, 512);
-        EXPECT_FALSE (unchanged (render (*processor, input))) << parameterSpecs[(size_t) index].id;
+        EXPECT_FALSE (unchanged (render (*processor, input))) << parameterTable[(size_t) index].id;
     }
 }
 

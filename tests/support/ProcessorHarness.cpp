@@ -19,7 +19,7 @@ std::unique_ptr<OrvellaAudioProcessor> makeProcessor (double sampleRate, int blo
 
 juce::RangedAudioParameter& parameterObject (OrvellaAudioProcessor& processor, Param::Index index)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     auto* parameter = processor.getParameterTree().getParameter (juce::String (id.data(), id.size()));
     jassert (parameter != nullptr);
     return *parameter;
@@ -33,7 +33,7 @@ void setParameter (OrvellaAudioProcessor& processor, Param::Index index, float v
 
 float getParameter (OrvellaAudioProcessor& processor, Param::Index index)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     return processor.getParameterTree().getRawParameterValue (juce::String (id.data(), id.size()))->load();
 }
 

@@ -115,7 +115,7 @@ TEST_F (RenderTest, AStateSavedByTheRendererLoadsInTheProcessor)
                 break;
             default:
                 EXPECT_EQ (getParameter (*loaded, index), getParameter (*defaults, index))
-                    << parameterSpecs[(size_t) i].id;
+                    << parameterTable[(size_t) i].id;
         }
     }
 }
@@ -143,7 +143,7 @@ TEST_F (RenderTest, AStateSavedByTheProcessorLoadsInTheRendererAndSetOverridesIt
     {
         const auto index = (Param::Index) i;
         const float expected = index == Param::echoMix ? 80.0f : getParameter (*source, index);
-        EXPECT_EQ (getParameter (*loaded, index), expected) << parameterSpecs[(size_t) i].id;
+        EXPECT_EQ (getParameter (*loaded, index), expected) << parameterTable[(size_t) i].id;
     }
 }
 
