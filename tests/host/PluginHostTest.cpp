@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "../support/HostParameterList.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,43 +18,9 @@ namespace
 {
 constexpr int numPluginParameters = 58;
 
-// One row of parameters.tsv: the parameters as a host sees them.
-struct ExpectedParameter
-{
-    juce::String id, name, kind;
-    float minimum = 0.0f, maximum = 0.0f, defaultValue = 0.0f;
-    juce::String defaultText;
-    juce::StringArray choices;
-};
-
 const std::vector<ExpectedParameter>& expectedParameters()
 {
-    static const auto table = []
-    {
-        std::vector<ExpectedParameter> rows;
-        juce::StringArray lines;
-        lines.addLines (juce::File (ORVELLA_HOST_PARAMETERS_TSV).loadFileAsString());
-        for (const auto& line : lines)
-        {
-            if (line.trim().isEmpty() || line.startsWith ("#"))
-                continue;
-            auto fields = juce::StringArray::fromTokens (line, "\t", "");
-            while (fields.size() < 8)
-                fields.add ({});
-            ExpectedParameter row { fields[0],
-                                    fields[1],
-                                    fields[2],
-                                    fields[3].getFloatValue(),
-                                    fields[4].getFloatValue(),
-                                    fields[5].getFloatValue(),
-                                    fields[6],
-                                    {} };
-            if (fields[7].isNotEmpty())
-                row.choices = juce::StringArray::fromTokens (fields[7], "|", "");
-            rows.push_back (row);
-        }
-        return rows;
-    }();
+    static const auto table = readHostParameterList (juce::File (ORVELLA_HOST_PARAMETERS_TSV));
     return table;
 }
 
