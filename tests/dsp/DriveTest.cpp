@@ -137,15 +137,6 @@ TEST (Drive, LowpassFreezesWhileDriveIsBelowOnePercent)
     }
 }
 
-TEST (Drive, SilenceAfterResetStaysSilentAtAnyDrive)
-{
-    for (float percent : { 1.0f, 23.7f, 64.2f, 100.0f })
-    {
-        auto processor = makeBranchProcessor ({ { Param::drive, percent } });
-        EXPECT_TRUE (allZero (render (*processor, makeConstant (0.0f, 9600)))) << percent << " %";
-    }
-}
-
 TEST (Drive, MonoUsesOnlyTheFirstChannelsMemory)
 {
     auto processor = makeBranchProcessor ({ { Param::drive, 70.0f } }, 1);

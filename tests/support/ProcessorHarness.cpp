@@ -68,25 +68,6 @@ juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::A
     return output;
 }
 
-juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input, double sampleRate)
-{
-    juce::AudioBuffer<float> out (input);
-    const float pole = 1.0f - 20.0f / (float) sampleRate;
-    for (int ch = 0; ch < out.getNumChannels(); ++ch)
-    {
-        float previousIn = 0.0f, previousOut = 0.0f;
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const float y = input.getSample (ch, i);
-            const float o = y - previousIn + pole * previousOut;
-            previousIn = y;
-            previousOut = o;
-            out.setSample (ch, i, o);
-        }
-    }
-    return out;
-}
-
 juce::Optional<juce::AudioPlayHead::PositionInfo> FixedTempoPlayHead::getPosition() const
 {
     PositionInfo info;
