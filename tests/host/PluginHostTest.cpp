@@ -42,8 +42,8 @@ class HostEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        if (const auto* home = std::getenv ("HOME"))
-            originalHome = home;
+        if (const auto* homeBefore = std::getenv ("HOME"))
+            originalHome = homeBefore;
 
         // The process id keeps tests that run in parallel processes out of each other's homes.
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -99,24 +99,16 @@ TEST_F (RenderTest, AStateSavedByTheRendererLoadsInTheProcessor)
     for (int i = 0; i < numParameters; ++i)
     {
         const auto index = (Param::Index) i;
-        switch (index)
-        {
-            case Param::echoMix:
-                EXPECT_EQ (getParameter (*loaded, index), 45.0f);
-                break;
-            case Param::reverbType:
-                EXPECT_EQ (getParameter (*loaded, index), 2.0f);
-                break;
-            case Param::echoOn:
-                EXPECT_EQ (getParameter (*loaded, index), 0.0f);
-                break;
-            case Param::pitch:
-                EXPECT_FLOAT_EQ (getParameter (*loaded, index), -3.5f);
-                break;
-            default:
-                EXPECT_EQ (getParameter (*loaded, index), getParameter (*defaults, index))
-                    << parameterTable[(size_t) i].id;
-        }
+        if (index == Param::echoMix)
+            EXPECT_EQ (getParameter (*loaded, index), 45.0f);
+        else if (index == Param::reverbType)
+            EXPECT_EQ (getParameter (*loaded, index), 2.0f);
+        else if (index == Param::echoOn)
+            EXPECT_EQ (getParameter (*loaded, index), 0.0f);
+        else if (index == Param::pitch)
+            EXPECT_FLOAT_EQ (getParameter (*loaded, index), -3.5f);
+        else
+            EXPECT_EQ (getParameter (*loaded, index), getParameter (*defaults, index)) << parameterTable[(size_t) i].id;
     }
 }
 
