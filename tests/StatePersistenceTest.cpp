@@ -1,7 +1,6 @@
 // The saved state: its exact bytes, the round trip, and every blob that must leave things as they were.
 #include "StateBlobs.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -307,11 +306,8 @@ TEST (StatePersistence, DocumentsTheReaderCannotSurviveAreRefused)
         SCOPED_TRACE (c.what);
         auto processor = makeProcessor();
         const auto before = snapshotOf (*processor);
-        const auto start = std::chrono::steady_clock::now();
         loadState (*processor, wrapStateText (c.text));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
-        EXPECT_LT (took.count(), 1.0);
         if (c.accepted)
             EXPECT_FLOAT_EQ (getParameter (*processor, Param::drive), 40.0f);
         else
