@@ -5,8 +5,8 @@
 function (orvella_inline_chain target sources)
     if (ORVELLA_INLINE_CHAIN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         list (FILTER sources INCLUDE REGEX "\\.cpp$")
-        set_source_files_properties (${sources} TARGET_DIRECTORY ${target}
-            PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-flto=auto;-ffat-lto-objects>")
+        set_property (SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+            "$<$<CONFIG:Release>:-flto=auto;-ffat-lto-objects>")
         target_link_options (${target} INTERFACE $<$<CONFIG:Release>:-flto=auto>)
     endif()
 endfunction()

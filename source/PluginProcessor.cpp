@@ -5,33 +5,33 @@
 
 namespace
 {
-bool isFraction (const ParameterSpec& spec) noexcept
-{
-    return spec.kind == ParameterKind::continuous && spec.suffix == "%";
-}
-
 // A parameter's raw value in the units its smoothed control moves in.
 float smoothingTargetFor (int index, float raw) noexcept
 {
-    const auto& spec = parameterSpecs[(size_t) index];
-    if (index == Param::inputGain || index == Param::outputGain)
-        return std::pow (10.0f, raw / 20.0f);
-    if (spec.kind == ParameterKind::toggle)
-        return raw > 0.5f ? 1.0f : 0.0f;
-    if (isFraction (spec))
-        return raw / 100.0f;
+    switch (parameterTable[(size_t) index].kind)
+    {
+        case ParameterKind::decibelGain:
+            return std::pow (10.0f, raw / 20.0f);
+        case ParameterKind::toggle:
+            return raw > 0.5f ? 1.0f : 0.0f;
+        case ParameterKind::fraction:
+            return raw / 100.0f;
+        case ParameterKind::plain:
+        case ParameterKind::choice:
+            break;
+    }
     return raw;
 }
 
 // What a parameter reads when its ID is missing from the tree.
 float fallbackValueFor (int index) noexcept
 {
-    const auto& spec = parameterSpecs[(size_t) index];
-    if (spec.kind == ParameterKind::toggle)
+    const auto& info = parameterTable[(size_t) index];
+    if (info.kind == ParameterKind::toggle)
         return 0.0f;
-    if (spec.kind == ParameterKind::choice)
-        return index == Param::reverbType ? 1.0f : 0.0f;
-    return spec.defaultValue;
+    if (info.kind == ParameterKind::choice)
+        return index == Param::reverbType ? (float) ReverbType::plate : 0.0f;
+    return info.defaultValue;
 }
 } // namespace
 
@@ -43,11 +43,11 @@ OrvellaAudioProcessor::OrvellaAudioProcessor()
 {
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[(size_t) i];
+        const auto& info = parameterTable[(size_t) i];
         fallbackValues[(size_t) i] = fallbackValueFor (i);
-        auto* cell = parameters.getRawParameterValue (juce::String (spec.id.data(), spec.id.size()));
+        auto* cell = parameters.getRawParameterValue (juce::String (info.id.data(), info.id.size()));
         rawValues[(size_t) i] = cell != nullptr ? cell : &fallbackValues[(size_t) i];
-        smoothed[(size_t) i] = smoothingTargetFor (i, spec.defaultValue);
+        smoothed[(size_t) i] = smoothingTargetFor (i, info.defaultValue);
         smoothedTarget[(size_t) i] = smoothed[(size_t) i];
     }
 
@@ -120,8 +120,8 @@ void OrvellaAudioProcessor::readParameters() noexcept
 void OrvellaAudioProcessor::readTempo() noexcept
 {
     double bpm = 120.0;
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
             if (const auto hostBpm = position->getBpm())
                 bpm = *hostBpm;
 

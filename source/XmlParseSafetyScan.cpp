@@ -5,6 +5,16 @@
 #include <iterator>
 #include <vector>
 
+// The walk below mirrors juce::XmlDocument of JUCE 7.0.5 step by step (juce_XmlDocument.cpp:
+// parseDocumentElement's header and DOCTYPE handling, readNextElement, readChildElements,
+// readQuotedString, readEntity, expandEntity), and its depth bound assumes that ValueTree::fromXml
+// still recurses once per level. With another JUCE version it may pass a text that the reader
+// cannot read safely. When the framework changes: diff those functions against 7.0.5, bring every
+// mirrored step up to date, run StateRobustnessTest (its refusal cases and its ordinary
+// documents), and only then move this check on to the new version.
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5,
+               "The XML safety walk mirrors JUCE 7.0.5's XML reader: re-check it against this version");
+
 namespace
 {
 // The framework's XML reader and the value tree call themselves once per nesting level; a deeply

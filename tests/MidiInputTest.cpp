@@ -136,11 +136,11 @@ TEST (MidiInput, LearnSlotsCoverEveryParameterOnceOverItsWholeRange)
     std::array<int, numParameters> uses {};
     for (const auto& slot : midiLearnSlots)
     {
-        const auto& spec = parameterSpecs[(size_t) slot.parameter];
-        SCOPED_TRACE (std::string (spec.id));
+        const auto& info = parameterTable[(size_t) slot.parameter];
+        SCOPED_TRACE (std::string (info.id));
         ++uses[(size_t) slot.parameter];
-        EXPECT_FLOAT_EQ (slot.offset, spec.minimum);
-        EXPECT_FLOAT_EQ (slot.scale + slot.offset, spec.maximum);
+        EXPECT_FLOAT_EQ (slot.offset, info.minimum);
+        EXPECT_FLOAT_EQ (slot.scale + slot.offset, info.maximum);
     }
     for (int count : uses)
         EXPECT_EQ (count, 1);
@@ -187,12 +187,12 @@ TEST (MidiInput, ControllersWriteTheScaledValueIntoTheBoundParameter)
 
     for (const auto& c : cases)
     {
-        const auto& spec = parameterSpecs[(size_t) c.parameter];
-        SCOPED_TRACE (std::string (spec.id) + " value " + std::to_string (c.value));
+        const auto& info = parameterTable[(size_t) c.parameter];
+        SCOPED_TRACE (std::string (info.id) + " value " + std::to_string (c.value));
         auto processor = makeProcessor();
         processor->midiLearnCC[(size_t) slotOf (c.parameter)] = 74;
         processEvents (*processor, { controller (74, c.value) });
-        EXPECT_NEAR (getParameter (*processor, c.parameter), c.expected, 2e-5f * (spec.maximum - spec.minimum));
+        EXPECT_NEAR (getParameter (*processor, c.parameter), c.expected, 2e-5f * (info.maximum - info.minimum));
     }
 }
 
@@ -215,7 +215,7 @@ TEST (MidiInput, SwitchesAndChoicesTakeTheirStateFromTheUnroundedValue)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::string (parameterSpecs[(size_t) c.parameter].id) + " value " + std::to_string (c.value));
+        SCOPED_TRACE (std::string (parameterTable[(size_t) c.parameter].id) + " value " + std::to_string (c.value));
         auto processor = makeProcessor();
         processor->midiLearnCC[(size_t) slotOf (c.parameter)] = 1;
         processEvents (*processor, { controller (1, c.value) });

@@ -1,3 +1,4 @@
+#include "support/HostParameterList.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -18,120 +19,100 @@ juce::String defaultTextOf (OrvellaAudioProcessor& processor, Param::Index index
 }
 } // namespace
 
-TEST (ParameterLayout, HostSeesFiftyEightDistinctParametersInTableOrder)
+// The parameter objects against the host-side list, which is written apart from the table that
+// builds them: IDs in host order, names, kinds, ranges, defaults, default texts and choice names.
+TEST (ParameterLayout, HostSeesTheParametersOfTheHostSideList)
 {
+    const auto expected = readHostParameterList (juce::File (ORVELLA_HOST_PARAMETERS_TSV));
+    ASSERT_EQ (expected.size(), (size_t) numParameters);
+
     auto processor = makeProcessor();
     const auto& hostParameters = processor->getParameters();
-    ASSERT_EQ (hostParameters.size(), 58);
+    ASSERT_EQ (hostParameters.size(), numParameters);
 
     std::set<juce::String> ids;
-    for (int i = 0; i < hostParameters.size(); ++i)
+    for (int i = 0; i < numParameters; ++i)
     {
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameters[i]);
-        ASSERT_NE (withId, nullptr);
-        const auto& spec = parameterSpecs[(size_t) i];
-        EXPECT_EQ (withId->paramID, juce::String (spec.id.data(), spec.id.size()));
-        EXPECT_EQ (withId->getName (100), juce::String (spec.name.data(), spec.name.size()));
-        EXPECT_EQ (withId->getVersionHint(), 0);
-        ids.insert (withId->paramID);
+        const auto& row = expected[(size_t) i];
+        SCOPED_TRACE (row.id.toStdString());
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (hostParameters[i]);
+        ASSERT_NE (parameter, nullptr);
+
+        // The enumerator with this index names the same parameter.
+        EXPECT_EQ (juce::String (parameterTable[(size_t) i].id.data(), parameterTable[(size_t) i].id.size()), row.id);
+        EXPECT_EQ (&parameterObject (*processor, (Param::Index) i), parameter);
+
+        EXPECT_EQ (parameter->paramID, row.id);
+        EXPECT_EQ (parameter->getName (100), row.name);
+        EXPECT_EQ (parameter->getVersionHint(), 0);
+        ids.insert (parameter->paramID);
+
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, row.minimum);
+        EXPECT_FLOAT_EQ (range.end, row.maximum);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultValue);
+        EXPECT_FLOAT_EQ (getParameter (*processor, (Param::Index) i), row.defaultValue);
+        EXPECT_EQ (defaultTextOf (*processor, (Param::Index) i), row.defaultText);
+
+        if (row.kind == "float")
+        {
+            EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr);
+            EXPECT_EQ (parameter->getLabel(), "");
+        }
+        else if (row.kind == "choice")
+        {
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+            ASSERT_NE (choice, nullptr);
+            EXPECT_EQ (choice->choices, row.choices);
+            EXPECT_EQ (choiceNamesFor (i), row.choices);
+        }
+        else
+        {
+            EXPECT_EQ (row.kind, "switch");
+            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr);
+        }
+        if (row.kind != "choice")
+        {
+            EXPECT_TRUE (choiceNamesFor (i).isEmpty());
+        }
     }
-    EXPECT_EQ (ids.size(), 58u);
-    EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameters[0])->paramID, "pitch");
-    EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameters[57])->paramID, "outputGain");
+    EXPECT_EQ (ids.size(), (size_t) numParameters);
 }
 
-TEST (ParameterLayout, RangesStepsSkewsAndKindsFollowTheTable)
+// Steps and skews are not in the host-side list: the objects carry the table's, and the snapping
+// test below pins a few of them by value.
+TEST (ParameterLayout, ContinuousParametersTakeTheTablesStepsAndSkews)
 {
     auto processor = makeProcessor();
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[(size_t) i];
-        auto& parameter = parameterObject (*processor, (Param::Index) i);
-        SCOPED_TRACE (juce::String (spec.id.data(), spec.id.size()).toStdString());
-        const auto& range = parameter.getNormalisableRange();
-        EXPECT_FLOAT_EQ (range.start, spec.minimum);
-        EXPECT_FLOAT_EQ (range.end, spec.maximum);
-        EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (parameter.getDefaultValue()), spec.defaultValue);
-        EXPECT_FLOAT_EQ (getParameter (*processor, (Param::Index) i), spec.defaultValue);
+        const auto& info = parameterTable[(size_t) i];
+        if (! isContinuous (info.kind))
+            continue;
+        SCOPED_TRACE (std::string (info.id));
+        const auto& range = parameterObject (*processor, (Param::Index) i).getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.interval, info.step);
+        EXPECT_FLOAT_EQ (range.skew, info.skew);
+        EXPECT_FALSE (range.symmetricSkew);
+    }
+}
 
-        switch (spec.kind)
+// The kind decides how a smoothed control moves, so it must agree with what the parameter shows.
+TEST (ParameterLayout, KindsAgreeWithTheUnitsShown)
+{
+    for (const auto& info : parameterTable)
+    {
+        SCOPED_TRACE (std::string (info.id));
+        EXPECT_EQ (info.kind == ParameterKind::fraction, info.suffix == "%");
+        if (info.kind == ParameterKind::decibelGain)
         {
-            case ParameterKind::continuous:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (&parameter), nullptr);
-                EXPECT_FLOAT_EQ (range.interval, spec.step);
-                EXPECT_FLOAT_EQ (range.skew, spec.skew);
-                EXPECT_FALSE (range.symmetricSkew);
-                EXPECT_EQ (parameter.getLabel(), "");
-                break;
-            case ParameterKind::choice:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (&parameter), nullptr);
-                break;
-            case ParameterKind::toggle:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&parameter), nullptr);
-                break;
+            EXPECT_EQ (info.suffix, " dB");
         }
+        EXPECT_EQ (info.kind == ParameterKind::choice, info.numChoices > 0);
     }
-}
-
-TEST (ParameterLayout, ChoiceListsAndDefaultChoices)
-{
-    auto processor = makeProcessor();
-    struct Case
-    {
-        Param::Index index;
-        int count;
-        const char* defaultText;
-        const char* first;
-        const char* last;
-    };
-    const Case cases[] = {
-        { Param::pitchCorrectKey, 13, "Auto", "C", "Auto" },
-        { Param::pitchCorrectScale, 4, "Auto", "Chromatic", "Auto" },
-        { Param::echoStyle, 7, "Studio Tape", "Studio Tape", "Transmitter" },
-        { Param::echoStereo, 3, "Normal", "Normal", "Ping-Pong" },
-        { Param::echoSyncDivision, 7, "Free (ms)", "Free (ms)", "1/1" },
-        { Param::reverbType, 3, "Plate", "Room", "Hall" },
-    };
-    for (const auto& c : cases)
-    {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameterObject (*processor, c.index));
-        ASSERT_NE (choice, nullptr);
-        EXPECT_EQ (choice->choices.size(), c.count);
-        EXPECT_EQ (choice->getCurrentChoiceName(), c.defaultText);
-        EXPECT_EQ (choice->choices[0], c.first);
-        EXPECT_EQ (choice->choices[c.count - 1], c.last);
-    }
-    EXPECT_EQ (choiceNamesFor (Param::echoSyncDivision)[5], "Dotted 1/2");
-}
-
-TEST (ParameterLayout, DefaultTextsAsAHostShowsThem)
-{
-    auto processor = makeProcessor();
-    struct Case
-    {
-        Param::Index index;
-        const char* text;
-    };
-    const Case cases[] = {
-        { Param::pitch, "0.0 st" },
-        { Param::pitchCorrectAmount, "35%" },
-        { Param::pitchCorrectTolerance, "18 ct" },
-        { Param::echoTime, "250 ms" },
-        { Param::echoLowCut, "100 Hz" },
-        { Param::echoHighCut, "8.0 kHz" },
-        { Param::reverbPreDelay, "20 ms" },
-        { Param::reverbDecay, "2.20 s" },
-        { Param::deEsserFreq, "6.5 kHz" },
-        { Param::deEsserThreshold, "-20.0 dB" },
-        { Param::vocalCompRatio, "2.40:1" },
-        { Param::vocalCompAttack, "14.0 ms" },
-        { Param::vocalCompRelease, "120.0 ms" },
-        { Param::toneHighPass, "70 Hz" },
-        { Param::inputGain, "0.0 dB" },
-        { Param::pitchCorrectKey, "Auto" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (defaultTextOf (*processor, c.index), c.text) << parameterSpecs[(size_t) c.index].id;
+    EXPECT_EQ (parameterTable[Param::inputGain].kind, ParameterKind::decibelGain);
+    EXPECT_EQ (parameterTable[Param::outputGain].kind, ParameterKind::decibelGain);
+    EXPECT_EQ (parameterTable[Param::toneBody].kind, ParameterKind::plain); // the shelf takes its gain in dB
 }
 
 TEST (ParameterLayout, ValueTextsAtBoundariesAndRounding)
@@ -152,7 +133,7 @@ TEST (ParameterLayout, ValueTextsAtBoundariesAndRounding)
         { Param::tonePresence, -0.3f, "-0.3 dB" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (textOf (*processor, c.index, c.value), c.text) << parameterSpecs[(size_t) c.index].id;
+        EXPECT_EQ (textOf (*processor, c.index, c.value), c.text) << parameterTable[(size_t) c.index].id;
 
     // Integer texts round half to even; the value function sees the value unstepped.
     EXPECT_EQ (formatParameterValue (TextFormat::integer, "%", 36.5f), "36%");
@@ -180,6 +161,6 @@ TEST (ParameterLayout, ValuesSnapToTheirSteps)
     {
         setParameter (*processor, c.index, c.value);
         EXPECT_NEAR (getParameter (*processor, c.index), c.expected, 1e-4f * std::max (1.0f, c.expected))
-            << parameterSpecs[(size_t) c.index].id;
+            << parameterTable[(size_t) c.index].id;
     }
 }

@@ -54,20 +54,22 @@ inline void setValuesAwayFromDefaults (OrvellaAudioProcessor& processor)
 {
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[(size_t) i];
+        const auto& info = parameterTable[(size_t) i];
         float value = 0.0f;
-        switch (spec.kind)
+        switch (info.kind)
         {
             case ParameterKind::toggle:
-                value = 1.0f - spec.defaultValue;
+                value = 1.0f - info.defaultValue;
                 break;
             case ParameterKind::choice:
-                value = std::fmod (spec.defaultValue + 1.0f, spec.maximum + 1.0f);
+                value = std::fmod (info.defaultValue + 1.0f, info.maximum + 1.0f);
                 break;
-            case ParameterKind::continuous:
-                value = spec.minimum + (spec.maximum - spec.minimum) * (0.07f + 0.86f * (float) i / numParameters);
-                if (std::abs (value - spec.defaultValue) < 2.0f * spec.step)
-                    value += 10.0f * spec.step;
+            case ParameterKind::plain:
+            case ParameterKind::fraction:
+            case ParameterKind::decibelGain:
+                value = info.minimum + (info.maximum - info.minimum) * (0.07f + 0.86f * (float) i / numParameters);
+                if (std::abs (value - info.defaultValue) < 2.0f * info.step)
+                    value += 10.0f * info.step;
                 break;
         }
         setParameter (processor, (Param::Index) i, value);

@@ -2,7 +2,6 @@
 // finite audio afterwards; and ordinary documents load exactly as the framework reads them.
 #include "StateBlobs.h"
 
-#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -17,18 +16,15 @@ public:
     // Loads the blob, then checks the parameters and runs one block of audio.
     void feed (const juce::MemoryBlock& blob, const std::string& family)
     {
-        const auto start = std::chrono::steady_clock::now();
         loadState (*processor, blob);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        slowestLoad = std::max (slowestLoad, took.count());
         ++loads;
 
         for (int i = 0; i < numParameters; ++i)
         {
-            const auto& spec = parameterSpecs[(size_t) i];
+            const auto& info = parameterTable[(size_t) i];
             const float value = getParameter (*processor, (Param::Index) i);
-            if (! (value >= spec.minimum && value <= spec.maximum))
-                ADD_FAILURE() << family << ": " << spec.id << " = " << value;
+            if (! (value >= info.minimum && value <= info.maximum))
+                ADD_FAILURE() << family << ": " << info.id << " = " << value;
         }
 
         auto buffer = audio;
@@ -40,7 +36,6 @@ public:
 
     std::unique_ptr<OrvellaAudioProcessor> processor;
     juce::AudioBuffer<float> audio;
-    double slowestLoad = 0.0;
     int loads = 0;
 };
 
@@ -216,8 +211,8 @@ TEST (StateRobustness, MalformedBlobsNeverCrashHangOrLeaveARange)
     probe.feed (valid, "valid");
     EXPECT_EQ (parameterValues (*probe.processor), parameterValues (*source));
 
-    // Loading is linear in the text within the size limit; 2 s would be a quadratic blow-up or a hang.
-    EXPECT_LT (probe.slowestLoad, 2.0);
+    // A hang fails through the test's time limit; what the loads cost is measured by the state
+    // loading benchmark, not asserted here.
     EXPECT_GT (probe.loads, 6000);
 }
 

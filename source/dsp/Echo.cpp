@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+static_assert (ChoiceNames::echoStyle.size() == EchoStyle::transmitter + 1 &&
+               ChoiceNames::echoStyle[EchoStyle::cheapTape] == "Cheap Tape" &&
+               ChoiceNames::echoStyle[EchoStyle::transmitter] == "Transmitter");
+static_assert (ChoiceNames::echoStereo.size() == EchoStereo::pingPong + 1 &&
+               ChoiceNames::echoStereo[EchoStereo::wide] == "Wide");
+
 namespace
 {
 constexpr int lineLength = EchoMemory::lineLength;
@@ -52,9 +58,9 @@ void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) no
     for (size_t ch = 0; ch < 2; ++ch)
     {
         float d = base;
-        if (ch == 1 && inputs.stereo == 1)
+        if (ch == 1 && inputs.stereo == EchoStereo::wide)
             d *= 1.08f;
-        else if (ch == 1 && inputs.stereo == 2)
+        else if (ch == 1 && inputs.stereo == EchoStereo::pingPong)
             d *= 0.5f;
 
         d = d >= 1.0f ? std::min (d, (float) longest) : 1.0f; // written so that a NaN reads 1 sample
@@ -100,33 +106,33 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     const float fast = echoLfoFast;
     switch (block.echoStyle)
     {
-        case 0: // "Studio Tape"
+        case EchoStyle::studioTape:
             y = softClip (y * (1.0f + 0.002f * m.slowSine (slow)), 1.1f);
             break;
-        case 1: // "Plex"
+        case EchoStyle::plex:
             y = softClip (y * (1.0f + 0.003f * m.fastSine (fast)), 1.3f);
             break;
-        case 2: // "Space": the channels wobble in opposite phase
+        case EchoStyle::space: // the channels wobble in opposite phase
             y = std::tanh (1.2f * y) / 1.2f * (1.0f + 0.01f * std::sin (twoPi * (slow + 0.5f * (float) ch)));
             break;
-        case 3: // "Cheap Tape": two wobbles, hard drive, noise riding on the level
+        case EchoStyle::cheapTape: // two wobbles, hard drive, noise riding on the level
         {
             const float wobble = 1.0f + 0.008f * m.slowSine (slow) + 0.006f * m.fastTripleSine (fast);
             const float t = 0.5f * std::tanh (2.0f * y * wobble);
             y = t + 0.01f * (m.nextUniform() - 0.5f) * std::abs (t);
             break;
         }
-        case 4: // "Memory": 1/2048 steps, halves away from zero
+        case EchoStyle::memory: // 1/2048 steps, halves away from zero
             y = softClip (std::round (2048.0f * y) / 2048.0f, 1.4f);
             break;
-        case 5: // "Ambient": a smoother, the channels wobbling a quarter cycle apart
+        case EchoStyle::ambient: // a smoother, the channels wobbling a quarter cycle apart
         {
             auto& smoother = m.echoAmbientSmoother[(size_t) ch];
             smoother = 0.7f * y + 0.3f * smoother;
             y = smoother * (1.0f + 0.005f * std::sin (twoPi * (slow + 0.25f * (float) ch)));
             break;
         }
-        case 6: // "Transmitter": 400 Hz high-pass, 3 kHz low-pass, hard drive
+        case EchoStyle::transmitter: // 400 Hz high-pass, 3 kHz low-pass, hard drive
         {
             auto& highPassMemory = m.echoTransmitterHighPass[(size_t) ch];
             auto& lowpassMemory = m.echoTransmitterLowpass[(size_t) ch];
@@ -160,7 +166,7 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     // half this channel's delay back from the other write index.
     const float feedback = smoothed[Param::echoFeedback];
     float f = feedback * y;
-    if (block.echoStereo == 2)
+    if (block.echoStereo == EchoStereo::pingPong)
     {
         const int other = 1 - ch;
         const int j = wrapIndex (m.echoWritePos[(size_t) other] - m.delay.otherLineBack[(size_t) ch]);

@@ -8,6 +8,31 @@
 #include <cstring>
 #include <limits>
 
+// The echo's styles and stereo modes, numbered as the choices of their parameters.
+namespace EchoStyle
+{
+enum : int
+{
+    studioTape,
+    plex,
+    space,
+    cheapTape,
+    memory,
+    ambient,
+    transmitter
+};
+} // namespace EchoStyle
+
+namespace EchoStereo
+{
+enum : int
+{
+    normal,
+    wide,
+    pingPong
+};
+} // namespace EchoStereo
+
 // One-pole coefficient e^(-w / sr) for w = radiansPerUnit * value (2 pi f for a frequency f in Hz),
 // remembering its last inputs so that a steady control costs nothing: the same bits in give the same
 // bits out, the arithmetic is unchanged.

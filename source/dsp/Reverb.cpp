@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+static_assert (ChoiceNames::reverbType.size() == ReverbType::hall + 1 &&
+               ChoiceNames::reverbType[ReverbType::room] == "Room" &&
+               ChoiceNames::reverbType[ReverbType::hall] == "Hall");
+
 namespace
 {
 constexpr float combBaseSeconds[ReverbMemory::numCombs] { 0.0297f, 0.0371f, 0.0411f, 0.0437f };
@@ -21,15 +25,16 @@ struct TypeFactors
     float decay, size;
 };
 
-// 0 "Room", 1 "Plate", 2 "Hall"; any other value behaves like "Plate".
+// Any value that names no type behaves like the plate.
 TypeFactors typeFactors (int type) noexcept
 {
     switch (type)
     {
-        case 0:
+        case ReverbType::room:
             return { 0.82f, 0.82f };
-        case 2:
+        case ReverbType::hall:
             return { 1.35f, 1.18f };
+        case ReverbType::plate:
         default:
             return { 1.0f, 1.0f };
     }

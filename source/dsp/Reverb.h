@@ -1,5 +1,16 @@
 #pragma once
 
+// The reverb's types, numbered as the choices of their parameter.
+namespace ReverbType
+{
+enum : int
+{
+    room,
+    plate,
+    hall
+};
+} // namespace ReverbType
+
 // Signal memory of the reverb: per channel a pre-delay, four damped feedback combs, two series
 // all-passes and the low cut. Every line has a fixed size: the comb and all-pass lines hold one
 // second at 192 kHz, the pre-delay 32768 samples (120 ms needs 23040 at 192 kHz). Every length is

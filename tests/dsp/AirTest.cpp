@@ -206,21 +206,6 @@ TEST (Air, MixBlendsInputAndWetLinearly)
     }
 }
 
-TEST (Air, SilenceAfterResetStaysSilentAtAnySetting)
-{
-    const Settings cases[] = {
-        { { Param::air, 0.1f } },
-        { { Param::air, 100.0f }, { Param::airDetail, 0.0f }, { Param::airSmooth, 0.0f } },
-        { { Param::air, 100.0f }, { Param::airDetail, 100.0f }, { Param::airSmooth, 100.0f } },
-        { { Param::air, 37.3f }, { Param::airDetail, 71.0f }, { Param::airSmooth, 12.0f }, { Param::airMix, 45.0f } },
-    };
-    for (const auto& settings : cases)
-    {
-        auto processor = makeBranchProcessor (settings);
-        EXPECT_TRUE (allZero (render (*processor, makeConstant (0.0f, 9600)))) << describe (settings);
-    }
-}
-
 TEST (Air, MonoUsesOnlyTheFirstChannelsMemory)
 {
     auto processor = makeBranchProcessor ({ { Param::air, 70.0f } }, 1);

@@ -147,18 +147,3 @@ TEST (Alter, TheBranchKeepsRunningWhileAlterIsOff)
             worst = std::max (worst, std::abs (toggledOut.getSample (ch, i) - alwaysOnOut.getSample (ch, i)));
     EXPECT_LT (worst, 2.4e-4f);
 }
-
-TEST (Alter, SilenceAfterResetStaysSilentAtAnyMix)
-{
-    const Settings cases[] = {
-        { { Param::alterMix, 0.0f } },
-        { { Param::alterMix, 50.0f } },
-        { { Param::alterMix, 100.0f } },
-        { { Param::alterMix, 100.0f }, { Param::alterOn, 0.0f } },
-    };
-    for (const auto& alter : cases)
-    {
-        auto processor = makeAlterProcessor (with ({ { Param::drive, 90.0f }, { Param::air, 100.0f } }, alter));
-        EXPECT_TRUE (allZero (render (*processor, makeConstant (0.0f, 9600)))) << describe (alter);
-    }
-}

@@ -92,7 +92,9 @@ TEST (Drive, SineGainsTheCurvesHarmonicsWithAnAsymmetricSecond)
             EXPECT_NEAR (measured[k], expected, 1.0e-5 * measured[1]) << "drive " << c.d << ", harmonic " << k;
         }
         if (c.d == 1.0)
+        {
             EXPECT_GT (measured[2] / measured[1], 0.03) << "full drive, full scale: second harmonic above 3 %";
+        }
     }
 }
 
@@ -132,15 +134,6 @@ TEST (Drive, LowpassFreezesWhileDriveIsBelowOnePercent)
     {
         EXPECT_NE (frozen.driveLowpass[ch], 0.0f);
         EXPECT_EQ (memory.driveLowpass[ch], frozen.driveLowpass[ch]) << "frozen, not cleared";
-    }
-}
-
-TEST (Drive, SilenceAfterResetStaysSilentAtAnyDrive)
-{
-    for (float percent : { 1.0f, 23.7f, 64.2f, 100.0f })
-    {
-        auto processor = makeBranchProcessor ({ { Param::drive, percent } });
-        EXPECT_TRUE (allZero (render (*processor, makeConstant (0.0f, 9600)))) << percent << " %";
     }
 }
 

@@ -123,7 +123,9 @@ TEST (DynamicsSwitching, EachStageStopsAndStartsWhenItsSwitchSaysAndResumesFromI
         // (20 ms times ln 500). The float smoothing recursion may land a sample either side.
         EXPECT_NEAR (lastChange + 1, untilOff, 1) << "expected " << untilOff / sampleRate << " s";
         if (c.fullyActiveUntilItStops)
+        {
             EXPECT_EQ (firstDifference, lastChange + 1) << "fully active until it stops";
+        }
 
         // Bypassed: the memory holds, whatever passes.
         const auto frozen = c.state (*t);
@@ -155,7 +157,9 @@ TEST (DynamicsSwitching, EachStageStopsAndStartsWhenItsSwitchSaysAndResumesFromI
                 firstChange = k;
             ASSERT_EQ (c.state (*t), c.state (*other)) << k;
             if (k >= untilOn)
+            {
                 ASSERT_NE (c.state (*t), c.state (*cleared)) << k;
+            }
         }
         // At once for the hard switches; the de-esser once its amount reaches 0.001.
         EXPECT_EQ (firstChange, untilOn);

@@ -75,18 +75,6 @@ float phaseOf (const juce::AudioBuffer<float>& buffer, int channel, double w, in
     return (float) std::atan2 (c, s);
 }
 
-// Magnitude of the one-pole low-pass y <- c y + (1 - c) x at w radians per sample, and of its
-// high-pass complement x - y.
-double onePoleLowpass (double c, double w) { return std::abs ((1.0 - c) / (1.0 - c * std::polar (1.0, -w))); }
-double onePoleHighPass (double c, double w)
-{
-    const auto z1 = std::polar (1.0, -w);
-    return std::abs (c * (1.0 - z1) / (1.0 - c * z1));
-}
-double cutoffCoefficient (double hz, double sampleRate)
-{
-    return std::exp (-juce::MathConstants<double>::twoPi * hz / sampleRate);
-}
 } // namespace
 
 TEST (Echo, FreeTimeRepeatsAnImpulseAfterExactlyTheEchoTime)
@@ -443,19 +431,20 @@ TEST (Echo, SteadySineGainOfStylesAndCuts)
     const double sr = 48000.0;
     const auto w = [sr] (double hz) { return juce::MathConstants<double>::twoPi * hz / sr; };
     const auto ambient = [&] (double hz) { return 0.7 / std::abs (1.0 - 0.3 * std::polar (1.0, -w (hz))); };
-    const auto transmitter = [&] (double hz) {
-        return onePoleHighPass (std::exp (-2513.2742 / sr), w (hz)) *
-               onePoleLowpass (std::exp (-18849.557 / sr), w (hz));
+    const auto transmitter = [&] (double hz)
+    {
+        return std::abs (onePoleHighpassResponse (std::exp (-2513.2742 / sr), hz, sr)) *
+               std::abs (onePoleLowpassResponse (std::exp (-18849.557 / sr), hz, sr));
     };
     const auto lowCut = [&] (double cut, double hz)
     {
-        return onePoleHighPass (cutoffCoefficient (cut, sr), w (hz)) /
-               onePoleHighPass (cutoffCoefficient (20.0, sr), w (hz));
+        return std::abs (onePoleHighpassResponse (onePoleCoefficient (cut, sr), hz, sr)) /
+               std::abs (onePoleHighpassResponse (onePoleCoefficient (20.0, sr), hz, sr));
     };
     const auto highCut = [&] (double cut, double hz)
     {
-        return onePoleLowpass (cutoffCoefficient (cut, sr), w (hz)) /
-               onePoleLowpass (cutoffCoefficient (20000.0, sr), w (hz));
+        return std::abs (onePoleLowpassResponse (onePoleCoefficient (cut, sr), hz, sr)) /
+               std::abs (onePoleLowpassResponse (onePoleCoefficient (20000.0, sr), hz, sr));
     };
 
     struct Case

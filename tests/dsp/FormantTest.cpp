@@ -1,5 +1,5 @@
 // The formant emphasis through processBlock: a band-pass copy at half gain on top of the voice.
-#include "VoiceTestSupport.h"
+#include "VoiceBranchTestSupport.h"
 
 #include <complex>
 #include <gtest/gtest.h>
@@ -8,14 +8,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr double pi = juce::MathConstants<double>::pi;
-
-// Gain of the output stage's DC blocker, (1 - z^-1) / (1 - R z^-1) with R = 1 - 20 / sr: slightly
-// above 1 (by 10 / sr) well above its 3 Hz corner.
-double dcBlockerGain (double frequency)
-{
-    const auto z1 = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
-    return std::abs ((1.0 - z1) / (1.0 - (1.0 - 20.0 / sampleRate) * z1));
-}
 
 // Output over input level of a sine after the filter has long settled (Q 2: its ringing decays with
 // a time constant of Q / (pi fc), 2.5 ms at the lowest centre), over the last 0.4 s.
@@ -40,7 +32,8 @@ TEST (Formant, ASineAtTheCentreComesOutAtOneAndAHalfTimesItsLevel)
     for (const float semitones : { -24.0f, -12.0f, 12.0f, 24.0f })
     {
         const double centre = 1000.0 * std::pow (2.0, semitones / 12.0);
-        EXPECT_NEAR (measuredGain (semitones, centre), 1.5 * dcBlockerGain (centre), tolerance) << semitones << " st";
+        EXPECT_NEAR (measuredGain (semitones, centre), 1.5 * dcBlockerGain (centre, sampleRate), tolerance)
+            << semitones << " st";
     }
 }
 
@@ -54,7 +47,7 @@ TEST (Formant, AwayFromTheCentreTheBandPassFallsOffLikeAQOf2)
         const std::complex<double> s (0.0,
                                       std::tan (pi * frequency / sampleRate) / std::tan (pi * 2000.0 / sampleRate));
         const auto h = (s / 2.0) / (s * s + s / 2.0 + 1.0);
-        const double expected = std::abs (1.0 + 0.5 * h) * dcBlockerGain (frequency);
+        const double expected = std::abs (1.0 + 0.5 * h) * dcBlockerGain (frequency, sampleRate);
         EXPECT_NEAR (measuredGain (12.0f, frequency), expected, tolerance) << frequency << " Hz";
     }
 }

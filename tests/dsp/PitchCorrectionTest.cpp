@@ -1,6 +1,6 @@
 // Pitch correction through processBlock: the blend formula on the output, and the glide toward the
 // chosen note (read from the stage's memory, since the glide frequency has no read-out of its own).
-#include "VoiceTestSupport.h"
+#include "VoiceBranchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST (PitchCorrection, WithAutoScaleTheOscillatorStaysAt440HzAndBlendsByStrength
             branch[(size_t) i] =
                 (float) ((1.0 - c.strength) * x + c.strength * std::abs (x) * std::sin (twoPi * phase));
         }
-        const auto expected = voice::throughOutputStage (branch, sampleRate);
+        const auto expected = dcBlocked (branch, sampleRate);
 
         // The float phase drifts by at most half an ulp below 1 (2^-25) plus the increment's rounding
         // per sample: 3.1e-8 cycles; its sine error, weighted by s |x|, at most doubles through the DC
@@ -128,7 +128,9 @@ TEST (PitchCorrection, GlideSettlesOnTheNearestNoteOfKeyAndScale)
         const float estimate = (float) c.sampleRate / (float) c.halfPeriod;
         const float noteF = 69.0f + 12.0f * std::log2 (estimate / 440.0f);
         if (c.halfPeriod == 200 || c.halfPeriod == 148 || c.halfPeriod == 128)
+        {
             ASSERT_EQ (noteF, std::round (noteF * 2.0f) / 2.0f) << c.why;
+        }
 
         const auto settings =
             with (fastGlide, { { P::pitchCorrectKey, (float) c.key }, { P::pitchCorrectScale, (float) c.scale } });

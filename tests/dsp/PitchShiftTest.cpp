@@ -1,6 +1,6 @@
 // The pitch shifter through processBlock: one read head lapping the write head in an 8192-sample
 // buffer, heard at the output.
-#include "VoiceTestSupport.h"
+#include "VoiceBranchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST (PitchShift, OctaveUpStartsWithASilentRunWhileTheReadHeadCrossesUnwrittenBu
     for (int n = 4096; n < 8192; ++n)
         branch[(size_t) n] = input.getSample (0, 2 * n - 8192);
 
-    const auto expected = voice::throughOutputStage (branch, sampleRate);
+    const auto expected = dcBlocked (branch, sampleRate);
     for (int ch = 0; ch < 2; ++ch)
     {
         // The reference runs the same float operations as the output stage: the same bits.

@@ -1,6 +1,6 @@
 // The zero-crossing tracker, run by the pitch correction inside processBlock. Its estimates have no
 // audible read-out of their own, so the tests read the tracker's memory after every sample.
-#include "VoiceTestSupport.h"
+#include "VoiceBranchTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <optional>

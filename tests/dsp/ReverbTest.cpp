@@ -38,7 +38,7 @@ std::unique_ptr<OrvellaAudioProcessor> makeReverb (double sampleRate, Settings s
 // under 1e-6).
 std::vector<float> blockerRemoved (const juce::AudioBuffer<float>& out, int ch, double sampleRate)
 {
-    const float pole = 1.0f - 20.0f / (float) sampleRate;
+    const float pole = dcBlockerPole (sampleRate);
     std::vector<float> d ((size_t) out.getNumSamples());
     float previous = 0.0f;
     for (int n = 0; n < out.getNumSamples(); ++n)

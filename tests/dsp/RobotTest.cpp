@@ -1,7 +1,7 @@
 // The robot voice through processBlock: a sine at the MIDI target frequency, shaped by |x|.
 // The target is set here through the processor's public MIDI target members; once note messages
 // are handled, these tests can send note-on and note-off through processBlock instead.
-#include "VoiceTestSupport.h"
+#include "VoiceBranchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::vector<float> idealRobot (const juce::AudioBuffer<float>& input, float r,
         const double sine = std::sin (juce::MathConstants<double>::twoPi * phase);
         branch[(size_t) i] = (float) (x * (1.0 - r) + r * std::abs (x) * sine);
     }
-    return voice::throughOutputStage (branch, sampleRate);
+    return dcBlocked (branch, sampleRate);
 }
 
 // Float phase accumulation drifts by at most 3.1e-8 cycles a sample (half an ulp below 1 plus the

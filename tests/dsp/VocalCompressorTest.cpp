@@ -145,7 +145,9 @@ TEST (VocalCompressor, A14MillisecondAttackCovers63PercentOfAStepIn14Millisecond
         // Float rounding of the follower and of the read-back stays below 1e-5.
         EXPECT_NEAR (envelope, 1.0 - std::exp (-samples / samplesPerTimeConstant), 1e-4) << samples << " samples";
         if (samples == 672)
+        {
             EXPECT_NEAR (envelope, 0.632, 0.001);
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// Shared by the drive, air and alter tests: a processor with only the voice-branch stages under
-// test acting, the memories those stages keep, and the few pieces of filter theory the tests
-// derive their expectations from.
+// Shared by the voice-branch tests (pitch, formant, correction, robot, drive, air, alter): a
+// processor with only the voice branch audible, the memories its stages keep, and tones whose
+// zero crossings fall at known samples.
 #include "support/ProcessorHarness.h"
+#include "support/SignalModels.h"
 #include "support/StageSettings.h"
 
+#include <cmath>
 #include <complex>
 #include <utility>
 #include <vector>
@@ -20,62 +22,113 @@ struct ProcessorInspector<VoiceBranchTag>
 };
 using InspectBranch = ProcessorInspector<VoiceBranchTag>;
 
-namespace branchtest
+namespace voice
 {
-constexpr double sampleRate = 48000.0;
-
 using Settings = ParameterValues;
+constexpr double pi = juce::MathConstants<double>::pi;
 
-// Every other stage off and the alter mix at 100 %, so the output is the voice branch through
-// the output DC blocker. Prepared after setting, so the controls start at their targets.
-inline std::unique_ptr<OrvellaAudioProcessor> makeBranchProcessor (const Settings& settings, int channels = 2,
-                                                                   int blockSize = 512)
+// Every stage off except the voice branch, which the alter mix passes at 100 %, then the given
+// settings, so the output is the voice branch through the output DC blocker. The prepare at the
+// end lets the smoothed controls start at their targets.
+inline std::unique_ptr<OrvellaAudioProcessor> makeVoiceProcessor (double sampleRate, const Settings& settings = {},
+                                                                  int numChannels = 2, int blockSize = 512)
 {
     Settings values { { Param::alterMix, 100.0f } };
     values.insert (values.end(), settings.begin(), settings.end());
-    return makeIsolatedProcessor (values, sampleRate, blockSize, channels);
+    return makeIsolatedProcessor (values, sampleRate, blockSize, numChannels);
 }
 
-// The output DC blocker on its own, at the tests' sample rate.
+// A pure tone of period 2 * halfPeriod samples whose sign changes exactly every halfPeriod samples:
+// positive on samples 0 .. halfPeriod - 1, negative on the next halfPeriod, and so on.
+inline juce::AudioBuffer<float> makeToneWithHalfPeriod (int halfPeriod, int numSamples, float amplitude = 0.5f,
+                                                        int numChannels = 2)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, amplitude * (float) std::sin (pi * (i + 0.5) / halfPeriod));
+    return buffer;
+}
+
+// Half-sine lobes of alternating sign, one per entry of lengths (in samples), starting positive.
+inline juce::AudioBuffer<float> makeLobes (const std::vector<int>& lengths, float amplitude = 0.5f, int numChannels = 2)
+{
+    int total = 0;
+    for (int length : lengths)
+        total += length;
+    juce::AudioBuffer<float> buffer (numChannels, total);
+    int start = 0;
+    float sign = 1.0f;
+    for (int length : lengths)
+    {
+        for (int i = 0; i < length; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.setSample (ch, start + i, sign * amplitude * (float) std::sin (pi * (i + 0.5) / length));
+        start += length;
+        sign = -sign;
+    }
+    return buffer;
+}
+
+// One channel as the float samples the processor wrote.
+inline std::vector<float> channelOf (const juce::AudioBuffer<float>& buffer, int ch)
+{
+    return { buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples() };
+}
+
+// The largest difference between two equally long signals, and where it happens.
+inline std::pair<float, size_t> largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::pair<float, size_t> worst { 0.0f, 0 };
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (std::abs (a[i] - b[i]) > worst.first)
+            worst = { std::abs (a[i] - b[i]), i };
+    return worst;
+}
+
+inline juce::String describe (const Settings& settings)
+{
+    juce::String text;
+    for (const auto& [index, value] : settings)
+        text << juce::String (parameterTable[(size_t) index].id.data(), parameterTable[(size_t) index].id.size()) << "="
+             << value << " ";
+    return text;
+}
+} // namespace voice
+
+// The drive, air and alter tests run at one rate: the shared models with that rate filled in.
+namespace branchtest
+{
+using namespace voice;
+constexpr double sampleRate = 48000.0;
+
+inline std::unique_ptr<OrvellaAudioProcessor> makeBranchProcessor (const Settings& settings, int channels = 2,
+                                                                   int blockSize = 512)
+{
+    return makeVoiceProcessor (sampleRate, settings, channels, blockSize);
+}
+
 inline juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input)
 {
     return ::dcBlocked (input, sampleRate);
 }
 
-inline std::complex<double> unitDelay (double frequency)
-{
-    return std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency / sampleRate);
-}
+inline double dcBlockerGain (double frequency) { return ::dcBlockerGain (frequency, sampleRate); }
 
-// One-pole low-pass y = a y + (1 - a) x at cutoff fc, at one frequency.
+// One-pole low-pass and high-pass at cutoff fc, at one frequency.
 inline std::complex<double> lowpassResponse (double cutoff, double frequency)
 {
-    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * cutoff / sampleRate);
-    return (1.0 - a) / (1.0 - a * unitDelay (frequency));
+    return onePoleLowpassResponse (onePoleCoefficient (cutoff, sampleRate), frequency, sampleRate);
 }
 
 inline std::complex<double> highpassResponse (double cutoff, double frequency)
 {
-    return 1.0 - lowpassResponse (cutoff, frequency);
+    return onePoleHighpassResponse (onePoleCoefficient (cutoff, sampleRate), frequency, sampleRate);
 }
 
-// The output DC blocker's gain, pole 1 - 20 / sr.
-inline double dcBlockerGain (double frequency)
-{
-    const double pole = 1.0 - 20.0 / sampleRate;
-    const auto z1 = unitDelay (frequency);
-    return std::abs ((1.0 - z1) / (1.0 - pole * z1));
-}
-
-// Amplitude of the component at `frequency` in [start, start + length): a DFT at that one
-// frequency, exact when the window holds a whole number of its periods.
 inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length, double frequency)
 {
-    std::complex<double> sum;
-    for (int i = 0; i < length; ++i)
-        sum += (double) buffer.getSample (channel, start + i) *
-               std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
-    return 2.0 * std::abs (sum) / length;
+    return ::amplitudeAt (buffer, channel, start, length, frequency, sampleRate);
 }
 
 // A sum of sines with the given frequencies, each at the same amplitude, on every channel.
@@ -91,23 +144,5 @@ inline juce::AudioBuffer<float> makeTones (const std::vector<double>& frequencie
             buffer.addFrom (ch, 0, tone, ch, 0, numSamples);
     }
     return buffer;
-}
-
-inline bool allZero (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (buffer.getSample (ch, i) != 0.0f)
-                return false;
-    return true;
-}
-
-inline juce::String describe (const Settings& settings)
-{
-    juce::String text;
-    for (const auto& [index, value] : settings)
-        text << juce::String (parameterSpecs[(size_t) index].id.data(), parameterSpecs[(size_t) index].id.size()) << "="
-             << value << " ";
-    return text;
 }
 } // namespace branchtest

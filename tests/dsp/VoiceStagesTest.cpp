@@ -1,6 +1,7 @@
 // Properties shared by the voice stages (pitch shift, formant, pitch correction, robot): silence
-// stays silent, a stage below its threshold is bit-transparent, and its memory stays frozen.
-#include "VoiceTestSupport.h"
+// stays silent, a stage below its threshold is bit-transparent, and its memory stays frozen. The
+// silence table also holds the drive, air and alter settings.
+#include "VoiceBranchTestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ juce::AudioBuffer<float> makeVoiceLike (double sampleRate, int numSamples)
 // between the parameter's steps, such as a pitch of 0.005 semitones.
 void storeRaw (OrvellaAudioProcessor& processor, P index, float value)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     processor.getParameterTree().getRawParameterValue (juce::String (id.data(), id.size()))->store (value);
 }
 
@@ -131,8 +132,28 @@ TEST (VoiceStages, SilenceStaysSilentAfterAResetAtAnySetting)
         { "all four",
           { { P::pitch, -7.0f }, { P::formant, 5.0f }, { P::hardTune, 100.0f }, { P::robot, 100.0f } },
           60 },
+        { "drive 1 %", { { P::drive, 1.0f } }, -1 },
+        { "drive 23.7 %", { { P::drive, 23.7f } }, -1 },
+        { "drive 64.2 %", { { P::drive, 64.2f } }, -1 },
+        { "drive 100 %", { { P::drive, 100.0f } }, -1 },
+        { "air 0.1 %", { { P::air, 0.1f } }, -1 },
+        { "air, detail and smooth 0 %", { { P::air, 100.0f }, { P::airDetail, 0.0f }, { P::airSmooth, 0.0f } }, -1 },
+        { "air, detail and smooth 100 %",
+          { { P::air, 100.0f }, { P::airDetail, 100.0f }, { P::airSmooth, 100.0f } },
+          -1 },
+        { "air part mixed",
+          { { P::air, 37.3f }, { P::airDetail, 71.0f }, { P::airSmooth, 12.0f }, { P::airMix, 45.0f } },
+          -1 },
+        { "alter mix 0 % on a busy branch", { { P::drive, 90.0f }, { P::air, 100.0f }, { P::alterMix, 0.0f } }, -1 },
+        { "alter mix 50 % on a busy branch", { { P::drive, 90.0f }, { P::air, 100.0f }, { P::alterMix, 50.0f } }, -1 },
+        { "alter mix 100 % on a busy branch",
+          { { P::drive, 90.0f }, { P::air, 100.0f }, { P::alterMix, 100.0f } },
+          -1 },
+        { "alter off on a busy branch",
+          { { P::drive, 90.0f }, { P::air, 100.0f }, { P::alterMix, 100.0f }, { P::alterOn, 0.0f } },
+          -1 },
     };
-    for (const double sampleRate : { 44100.0, 96000.0 })
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
         for (const auto& c : cases)
         {
             auto processor = voice::makeVoiceProcessor (sampleRate, c.settings);
@@ -151,8 +172,8 @@ TEST (VoiceStages, SilenceStaysSilentAfterAResetAtAnySetting)
                             P::pitchCorrectHumanize, P::pitchCorrectTolerance, P::pitchCorrectVibratoPreserve,
                             P::pitchCorrectKey, P::pitchCorrectScale, P::hardTune, P::robot })
         {
-            const auto& spec = parameterSpecs[(size_t) index];
-            settings.push_back ({ index, spec.minimum + unit (random) * (spec.maximum - spec.minimum) });
+            const auto& info = parameterTable[(size_t) index];
+            settings.push_back ({ index, info.minimum + unit (random) * (info.maximum - info.minimum) });
         }
         auto processor = voice::makeVoiceProcessor (48000.0, settings);
         EXPECT_TRUE (outputIsSilent (render (*processor, makeConstant (0.0f, 12000)))) << "trial " << trial;
@@ -167,7 +188,7 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
     {
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto reference = voice::throughOutputStage (voice::channelOf (input, ch), sampleRate);
+            const auto reference = dcBlocked (voice::channelOf (input, ch), sampleRate);
             if (voice::largestDifference (voice::channelOf (output, ch), reference).first != 0.0f)
                 return false;
         }
@@ -205,7 +226,7 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
             auto processor = voice::makeVoiceProcessor (sampleRate);
             storeRaw (*processor, index, value);
             processor->prepareToPlay (sampleRate, 512);
-            EXPECT_TRUE (unchanged (render (*processor, input))) << parameterSpecs[(size_t) index].id << " " << value;
+            EXPECT_TRUE (unchanged (render (*processor, input))) << parameterTable[(size_t) index].id << " " << value;
         }
 
     // Just past the thresholds the stages act.
@@ -219,7 +240,7 @@ TEST (VoiceStages, BelowItsThresholdAStageLeavesTheSignalBitIdentical)
         auto processor = voice::makeVoiceProcessor (sampleRate);
         storeRaw (*processor, index, 0.01f);
         processor->prepareToPlay (sampleRate, 512);
-        EXPECT_FALSE (unchanged (render (*processor, input))) << parameterSpecs[(size_t) index].id;
+        EXPECT_FALSE (unchanged (render (*processor, input))) << parameterTable[(size_t) index].id;
     }
 }
 

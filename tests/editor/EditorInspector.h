@@ -2,6 +2,7 @@
 
 // Opens an editor on a processor of its own and reaches its controls and state for the tests.
 #include "PluginEditor.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 
 #include <memory>
@@ -64,5 +65,5 @@ struct OpenEditor
 // Lets parameter changes made on other threads reach the controls, as a host's automation does.
 inline void pumpMessages (int milliseconds = 60)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoopFor (milliseconds);
 }

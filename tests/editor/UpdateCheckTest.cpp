@@ -1,6 +1,7 @@
 // The update check against a small HTTP server on the loopback interface that each test starts and
 // stops itself. Nothing here reaches beyond this machine.
 #include "editor/UpdateCheck.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ bool runMessagesUntil (Condition condition)
     {
         if (juce::Time::getMillisecondCounter() > until)
             return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
+        runMessageLoopFor (pollMs);
     }
     return true;
 }

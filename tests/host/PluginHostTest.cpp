@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "../support/HostParameterList.h"
+
 // The VST3 interfaces that JUCE's own hosting compiles, to ask the plug-in what a validator asks.
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
@@ -26,43 +28,9 @@ namespace
 {
 constexpr int numPluginParameters = 58;
 
-// One row of parameters.tsv: the parameters as a host sees them.
-struct ExpectedParameter
-{
-    juce::String id, name, kind;
-    float minimum = 0.0f, maximum = 0.0f, defaultValue = 0.0f;
-    juce::String defaultText;
-    juce::StringArray choices;
-};
-
 const std::vector<ExpectedParameter>& expectedParameters()
 {
-    static const auto table = []
-    {
-        std::vector<ExpectedParameter> rows;
-        juce::StringArray lines;
-        lines.addLines (juce::File (ORVELLA_HOST_PARAMETERS_TSV).loadFileAsString());
-        for (const auto& line : lines)
-        {
-            if (line.trim().isEmpty() || line.startsWith ("#"))
-                continue;
-            auto fields = juce::StringArray::fromTokens (line, "\t", "");
-            while (fields.size() < 8)
-                fields.add ({});
-            ExpectedParameter row { fields[0],
-                                    fields[1],
-                                    fields[2],
-                                    fields[3].getFloatValue(),
-                                    fields[4].getFloatValue(),
-                                    fields[5].getFloatValue(),
-                                    fields[6],
-                                    {} };
-            if (fields[7].isNotEmpty())
-                row.choices = juce::StringArray::fromTokens (fields[7], "|", "");
-            rows.push_back (row);
-        }
-        return rows;
-    }();
+    static const auto table = readHostParameterList (juce::File (ORVELLA_HOST_PARAMETERS_TSV));
     return table;
 }
 
@@ -84,8 +52,8 @@ class HostEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        if (const auto* home = std::getenv ("HOME"))
-            originalHome = home;
+        if (const auto* homeBefore = std::getenv ("HOME"))
+            originalHome = homeBefore;
 
         // The process id keeps tests that run in parallel processes out of each other's homes.
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -19,7 +19,7 @@ std::unique_ptr<OrvellaAudioProcessor> makeProcessor (double sampleRate, int blo
 
 juce::RangedAudioParameter& parameterObject (OrvellaAudioProcessor& processor, Param::Index index)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     auto* parameter = processor.getParameterTree().getParameter (juce::String (id.data(), id.size()));
     jassert (parameter != nullptr);
     return *parameter;
@@ -33,7 +33,7 @@ void setParameter (OrvellaAudioProcessor& processor, Param::Index index, float v
 
 float getParameter (OrvellaAudioProcessor& processor, Param::Index index)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     return processor.getParameterTree().getRawParameterValue (juce::String (id.data(), id.size()))->load();
 }
 
@@ -66,25 +66,6 @@ juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::A
         processor.processBlock (view, blockMidi);
     }
     return output;
-}
-
-juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input, double sampleRate)
-{
-    juce::AudioBuffer<float> out (input);
-    const float pole = 1.0f - 20.0f / (float) sampleRate;
-    for (int ch = 0; ch < out.getNumChannels(); ++ch)
-    {
-        float previousIn = 0.0f, previousOut = 0.0f;
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const float y = input.getSample (ch, i);
-            const float o = y - previousIn + pole * previousOut;
-            previousIn = y;
-            previousOut = o;
-            out.setSample (ch, i, o);
-        }
-    }
-    return out;
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> FixedTempoPlayHead::getPosition() const

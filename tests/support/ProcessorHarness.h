@@ -3,6 +3,7 @@
 // Small helpers that keep the tests short: a prepared processor, parameters set in their own
 // units, signals, and rendering a buffer through processBlock in blocks of a chosen size.
 #include "PluginProcessor.h"
+#include "SignalModels.h"
 
 #include <memory>
 #include <vector>
@@ -29,9 +30,6 @@ juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::A
 // Same, with MIDI messages placed at the sample positions they carry (relative to the whole input).
 juce::AudioBuffer<float> render (OrvellaAudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                  const juce::MidiBuffer& midi, int blockSize = 512);
-
-// The output DC blocker on its own, in float as the processor runs it: out = y - previous y + pole * previous out.
-juce::AudioBuffer<float> dcBlocked (const juce::AudioBuffer<float>& input, double sampleRate);
 
 // A play head that reports a fixed tempo, or a position without one.
 class FixedTempoPlayHead : public juce::AudioPlayHead

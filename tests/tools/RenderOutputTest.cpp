@@ -126,7 +126,7 @@ public:
     double bpm;
 };
 
-std::string idOf (Param::Index index) { return std::string (parameterSpecs[(size_t) index].id); }
+std::string idOf (Param::Index index) { return std::string (parameterTable[(size_t) index].id); }
 
 juce::MemoryBlock stateWith (const Settings& settings)
 {

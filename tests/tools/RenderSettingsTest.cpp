@@ -99,24 +99,16 @@ TEST_F (RenderTest, AStateSavedByTheRendererLoadsInTheProcessor)
     for (int i = 0; i < numParameters; ++i)
     {
         const auto index = (Param::Index) i;
-        switch (index)
-        {
-            case Param::echoMix:
-                EXPECT_EQ (getParameter (*loaded, index), 45.0f);
-                break;
-            case Param::reverbType:
-                EXPECT_EQ (getParameter (*loaded, index), 2.0f);
-                break;
-            case Param::echoOn:
-                EXPECT_EQ (getParameter (*loaded, index), 0.0f);
-                break;
-            case Param::pitch:
-                EXPECT_FLOAT_EQ (getParameter (*loaded, index), -3.5f);
-                break;
-            default:
-                EXPECT_EQ (getParameter (*loaded, index), getParameter (*defaults, index))
-                    << parameterSpecs[(size_t) i].id;
-        }
+        if (index == Param::echoMix)
+            EXPECT_EQ (getParameter (*loaded, index), 45.0f);
+        else if (index == Param::reverbType)
+            EXPECT_EQ (getParameter (*loaded, index), 2.0f);
+        else if (index == Param::echoOn)
+            EXPECT_EQ (getParameter (*loaded, index), 0.0f);
+        else if (index == Param::pitch)
+            EXPECT_FLOAT_EQ (getParameter (*loaded, index), -3.5f);
+        else
+            EXPECT_EQ (getParameter (*loaded, index), getParameter (*defaults, index)) << parameterTable[(size_t) i].id;
     }
 }
 
@@ -143,7 +135,7 @@ TEST_F (RenderTest, AStateSavedByTheProcessorLoadsInTheRendererAndSetOverridesIt
     {
         const auto index = (Param::Index) i;
         const float expected = index == Param::echoMix ? 80.0f : getParameter (*source, index);
-        EXPECT_EQ (getParameter (*loaded, index), expected) << parameterSpecs[(size_t) i].id;
+        EXPECT_EQ (getParameter (*loaded, index), expected) << parameterTable[(size_t) i].id;
     }
 }
 

@@ -6,7 +6,7 @@ namespace
 {
 juce::String idOf (int index)
 {
-    const auto id = parameterSpecs[(size_t) index].id;
+    const auto id = parameterTable[(size_t) index].id;
     return juce::String (id.data(), id.size());
 }
 
@@ -28,15 +28,15 @@ std::string unknownIdMessage (const juce::String& id)
 }
 
 // The unit a continuous parameter's number is given in, as its value text shows it.
-juce::String unitOf (const ParameterSpec& spec)
+juce::String unitOf (const ParameterInfo& info)
 {
-    if (spec.format == TextFormat::time)
+    if (info.format == TextFormat::time)
         return " s";
-    if (spec.format == TextFormat::frequency)
+    if (info.format == TextFormat::frequency)
         return " Hz";
-    if (spec.suffix == ":1")
+    if (info.suffix == ":1")
         return "";
-    return juce::String (spec.suffix.data(), spec.suffix.size());
+    return juce::String (info.suffix.data(), info.suffix.size());
 }
 
 juce::String numberText (double value)
@@ -44,9 +44,9 @@ juce::String numberText (double value)
     return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
 }
 
-juce::String rangeText (const ParameterSpec& spec)
+juce::String rangeText (const ParameterInfo& info)
 {
-    return numberText (spec.minimum) + " to " + numberText (spec.maximum) + unitOf (spec);
+    return numberText (info.minimum) + " to " + numberText (info.maximum) + unitOf (info);
 }
 
 float parseSwitch (const juce::String& text, const std::string& context)
@@ -75,13 +75,13 @@ float parseChoice (int index, const juce::String& text, const std::string& conte
                       " (or an index from 0 to " + std::to_string (names.size() - 1) + ")");
 }
 
-float parseContinuous (const ParameterSpec& spec, const juce::String& text, const std::string& context)
+float parseContinuous (const ParameterInfo& info, const juce::String& text, const std::string& context)
 {
     const auto number = parseNumber (text);
     if (! number)
-        throw UsageError (context + ": not a number (the range is " + rangeText (spec).toStdString() + ")");
-    if (*number < spec.minimum || *number > spec.maximum)
-        throw UsageError (context + ": out of range (" + rangeText (spec).toStdString() + ")");
+        throw UsageError (context + ": not a number (the range is " + rangeText (info).toStdString() + ")");
+    if (*number < info.minimum || *number > info.maximum)
+        throw UsageError (context + ": out of range (" + rangeText (info).toStdString() + ")");
     return (float) *number;
 }
 } // namespace
@@ -97,18 +97,20 @@ ParameterAssignment parseAssignment (const juce::String& text)
     if (! index)
         throw UsageError (unknownIdMessage (id));
 
-    const auto& spec = parameterSpecs[(size_t) *index];
+    const auto& info = parameterTable[(size_t) *index];
     const auto context = (id + "=" + valueText).toStdString();
-    switch (spec.kind)
+    switch (info.kind)
     {
         case ParameterKind::toggle:
             return { (Param::Index) *index, parseSwitch (valueText, context) };
         case ParameterKind::choice:
             return { (Param::Index) *index, parseChoice (*index, valueText, context) };
-        case ParameterKind::continuous:
+        case ParameterKind::plain:
+        case ParameterKind::fraction:
+        case ParameterKind::decibelGain:
             break;
     }
-    return { (Param::Index) *index, parseContinuous (spec, valueText, context) };
+    return { (Param::Index) *index, parseContinuous (info, valueText, context) };
 }
 
 juce::MemoryBlock readStateFile (const juce::File& file)
@@ -146,22 +148,24 @@ juce::String parameterListText()
     juce::String text;
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[(size_t) i];
+        const auto& info = parameterTable[(size_t) i];
         auto line = idOf (i).paddedRight (' ', 30);
-        switch (spec.kind)
+        switch (info.kind)
         {
             case ParameterKind::toggle:
-                line << "on/off, default " << (spec.defaultValue > 0.5f ? "on" : "off");
+                line << "on/off, default " << (info.defaultValue > 0.5f ? "on" : "off");
                 break;
             case ParameterKind::choice:
             {
                 const auto names = choiceNamesFor (i);
-                line << "\"" << names.joinIntoString ("\", \"") << "\", default \"" << names[(int) spec.defaultValue]
+                line << "\"" << names.joinIntoString ("\", \"") << "\", default \"" << names[(int) info.defaultValue]
                      << "\"";
                 break;
             }
-            case ParameterKind::continuous:
-                line << rangeText (spec) << ", default " << numberText (spec.defaultValue) << unitOf (spec);
+            case ParameterKind::plain:
+            case ParameterKind::fraction:
+            case ParameterKind::decibelGain:
+                line << rangeText (info) << ", default " << numberText (info.defaultValue) << unitOf (info);
                 break;
         }
         text << line << "\n";
