@@ -257,7 +257,7 @@ void OrvellaAudioProcessorEditor::attachControlRow (const ControlRow& row)
             echoSyncDivisionBox.onChange = [this]
             {
                 const int item = echoSyncDivisionBox.getSelectedItemIndex();
-                if (item >= 0 && item != syncDivisionItemForChoice (echoSyncDivisionChoice, true))
+                if (item >= 0)
                     echoSyncDivisionAttachment->setValueAsCompleteGesture ((float) syncDivisionChoiceForItem (item));
             };
             // What "Free (ms)" shows depends on the sync switch.
