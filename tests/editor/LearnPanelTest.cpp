@@ -623,3 +623,36 @@ TEST (LearnScroll, AShorterOrTallerEditorKeepsTheOffsetInRange)
     EXPECT_EQ (f.learnButton ("OUTPUT").getBounds(), Rect (512, 110 + 696 + 18 + 2 - 664, 58, 20));
     EXPECT_EQ (f.learnButton ("PITCH CORRECT ON").getBounds(), parked);
 }
+
+TEST (LearnPanel, PicturesOfTheSettingsFace)
+{
+    // Written next to the test program's folder, to build/pictures/, for looking at by eye.
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getParentDirectory()
+                            .getChildFile ("pictures");
+    ASSERT_TRUE (folder.createDirectory());
+
+    LearnFixture f;
+    f.processor->midiLearnCC[1].store (74); // PITCH CORRECT AMOUNT
+    f.processor->midiLearnCC[21].store (7); // OUTPUT
+    f.editor = std::make_unique<OrvellaAudioProcessorEditor> (*f.processor);
+    f.editor->stopTimer();
+    f.openSettings();
+    LearnFixture::click (f.learnButton ("PITCH RETUNE SPEED"));
+
+    const auto save = [&] (const char* name)
+    {
+        const auto image = f.editor->createComponentSnapshot (f.editor->getLocalBounds());
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    };
+
+    save ("settings-top.png");
+    f.wheel (-20.0f);
+    ASSERT_EQ (f.offset(), 534);
+    save ("settings-end.png");
+}
