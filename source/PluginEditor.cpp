@@ -40,8 +40,8 @@ void styleCaption (juce::Label& label, const juce::String& caption)
 }
 } // namespace
 
-OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor& processor)
-    : AudioProcessorEditor (processor), processorRef (processor), levelMeter (processor)
+OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor& owner)
+    : AudioProcessorEditor (owner), processorRef (owner), levelMeter (owner)
 {
     setLookAndFeel (&lookAndFeel);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);

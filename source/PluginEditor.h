@@ -22,7 +22,7 @@ struct EditorInspector;
 class OrvellaAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener
 {
 public:
-    explicit OrvellaAudioProcessorEditor (OrvellaAudioProcessor& processor);
+    explicit OrvellaAudioProcessorEditor (OrvellaAudioProcessor& owner);
     ~OrvellaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
