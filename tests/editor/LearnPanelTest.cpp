@@ -651,8 +651,25 @@ TEST (LearnPanel, PicturesOfTheSettingsFace)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
     };
 
+    // The thumb's yellow sits at the top of the track, then at its bottom.
+    const auto thumbShown = [&] (int y)
+    {
+        const auto pixel = f.editor->createComponentSnapshot (f.editor->getLocalBounds()).getPixelAt (852, y);
+        return pixel.getRed() > 0xc0 && pixel.getBlue() < 0x80;
+    };
+
     save ("settings-top.png");
+    EXPECT_TRUE (thumbShown (112) && thumbShown (167));
+    EXPECT_FALSE (thumbShown (172) || thumbShown (318));
+
     f.wheel (-20.0f);
     ASSERT_EQ (f.offset(), 534);
     save ("settings-end.png");
+    EXPECT_TRUE (thumbShown (263) && thumbShown (318));
+    EXPECT_FALSE (thumbShown (112) || thumbShown (258));
+
+    // Part way: rows that reach into the viewport are shown whole, also where they stick out of it.
+    f.wheel (518.0f / 56.0f);
+    ASSERT_EQ (f.offset(), 16);
+    save ("settings-scrolled.png");
 }
