@@ -291,3 +291,20 @@ TEST (Editor, KnobsShowTheirValuePopupAndUseRotaryDrag)
     auto& mix = dynamic_cast<juce::Slider&> (Inspect::control (*editor, P::echoMix));
     EXPECT_EQ (mix.getTextFromValue (mix.getValue()), "30%");
 }
+
+TEST (Editor, EditorsComeAndGoWhileTheHostAutomates)
+{
+    // Attachments go before the controls they bind; updates still in flight die with them.
+    auto processor = makeProcessor();
+    auto& mix = parameterObject (*processor, P::echoMix);
+    for (int i = 0; i < 5; ++i)
+    {
+        OpenEditor editor (std::move (processor));
+        std::thread ([&mix, i] { mix.setValueNotifyingHost ((float) i / 10.0f); }).join();
+        processor = std::move (editor.processor);
+        editor.editor.reset();
+        pumpMessages (10);
+    }
+    OpenEditor reopened (std::move (processor));
+    EXPECT_FLOAT_EQ ((float) dynamic_cast<juce::Slider&> (Inspect::control (*reopened, P::echoMix)).getValue(), 40.0f);
+}

@@ -1,16 +1,26 @@
 // Loads the built VST3 and LV2 plug-ins through JUCE's own hosting code, as a DAW would, and
 // checks what the host sees: identity, buses, MIDI, tail, the 58 parameters, audio at common
-// rates and block sizes, and the state blob's round trip.
+// rates and block sizes, the state blob's round trip, and the editor opened in the host's window.
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+// The VST3 interfaces that JUCE's own hosting compiles, to ask the plug-in what a validator asks.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <unistd.h>
 #include <vector>
+
+void ignoreXErrors(); // IgnoreXErrors.cpp
 
 namespace
 {
@@ -419,5 +429,178 @@ TEST_P (HostedPlugin, RestoresItsStateByteForByte)
     plugin->releaseResources();
 }
 
+// The hosted editor lives in a window of the host: the plug-in's view must open at its fixed size
+// and refuse to be resized. Needs an X display (the suite runs this one test under Xvfb).
+TEST_P (HostedPlugin, OpensItsEditorAtItsFixedSize)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+    ignoreXErrors();
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (editor->getWidth(), 900);
+    EXPECT_EQ (editor->getHeight(), 400);
+    EXPECT_FALSE (editor->isResizable());
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2), nameOf);
 } // namespace
+
+// ---- What VST3 hosts and their validators see of the wrapper ----------------------------------
+namespace
+{
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+juce::String toString (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+// Rewrites the size field of the wrapper's private state trailer inside a host state blob
+// (the host's XML with the component state in base64). The component state ends with
+// [private data][its size, 8 bytes]["JUCEPrivateData"].
+juce::MemoryBlock withPrivateTrailerSize (const juce::MemoryBlock& hostState, juce::uint64 size)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+    auto* componentElement = xml->getChildByName ("IComponent");
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (componentElement->getAllSubText());
+    const juce::String identifier ("JUCEPrivateData");
+    const auto sizeAt = component.getSize() - (size_t) identifier.length() - sizeof (juce::uint64);
+    if (component.getSize() < (size_t) identifier.length() + sizeof (juce::uint64))
+        return {};
+    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (size);
+    component.copyFrom (&littleEndian, (int) sizeAt, sizeof (littleEndian));
+    componentElement->deleteAllTextElements();
+    componentElement->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+} // namespace
+
+// Steinberg's validator ("Scan Programs") reads the program list through IUnitInfo: one program,
+// and it has a name.
+TEST (HostedVst3, ListsOneProgramNamedDefault)
+{
+    auto plugin = load (Format::vst3);
+    ASSERT_NE (plugin, nullptr);
+    auto* component = vst3ComponentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)),
+               Steinberg::kResultOk);
+    ASSERT_NE (unitInfo, nullptr);
+
+    ASSERT_EQ (unitInfo->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (unitInfo->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (unitInfo->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (toString (name), "Default");
+    unitInfo->release();
+}
+
+// The process call of the plug-in's VST3 and LV2 builds allocates nothing on the audio thread:
+// JUCE 7.0.5's VST3 wrapper copied a channel mapping (8 bytes) per bus and block until the
+// build's patch made it take a reference.
+TEST_P (HostedPlugin, ProcessesWithoutAllocating)
+{
+    constexpr int blockSize = 256;
+    plugin->setRateAndBufferSizeDetails (48000.0, blockSize);
+    plugin->prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    renderThrough (*plugin, 48000.0, blockSize, 0.05); // settles the host's own first-block work
+
+    size_t allocations = 0;
+    for (int block = 0; block < 100; ++block)
+    {
+        fillInput (buffer, 48000.0, (int64_t) block * blockSize, random);
+        AllocationCounter counter;
+        plugin->processBlock (buffer, midi);
+        allocations += counter.allocations();
+    }
+    EXPECT_EQ (allocations, 0u);
+    plugin->releaseResources();
+}
+
+// A VST3 project whose plug-in state carries a damaged private trailer: the size field is trusted
+// only when it fits in the data. Otherwise the trailer is ignored, and the plug-in's own state
+// still loads (the parameters come back, the format's bypass keeps its default).
+TEST (HostedVst3, IgnoresAPrivateStateTrailerWhoseSizeDoesNotFit)
+{
+    auto source = load (Format::vst3);
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (48000.0, 256);
+    for (int i = 0; i < numPluginParameters; i += 5)
+        source->getParameters()[i]->setValueNotifyingHost (0.8f);
+    ASSERT_NE (source->getBypassParameter(), nullptr);
+    source->getBypassParameter()->setValueNotifyingHost (1.0f);
+    renderThrough (*source, 48000.0, 256, 0.01);
+    const auto saved = stateOf (*source);
+
+    // The size that the wrapper wrote, read back from the untouched blob.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getChildByName ("IComponent"), nullptr);
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    juce::uint64 writtenSize = 0;
+    ASSERT_GT (component.getSize(), 23u);
+    std::memcpy (&writtenSize, static_cast<const char*> (component.getData()) + component.getSize() - 23,
+                 sizeof (writtenSize));
+    writtenSize = juce::ByteOrder::swapIfBigEndian (writtenSize);
+    ASSERT_GT (writtenSize, 0u);
+    ASSERT_LT (writtenSize, component.getSize());
+
+    struct Case
+    {
+        const char* what;
+        juce::uint64 size;
+        bool privatePartRead;
+    };
+    const auto room = (juce::uint64) component.getSize() - 23 - 8; // what precedes the trailer, less its zero word
+    for (const auto& c : { Case { "the size the wrapper wrote", writtenSize, true },
+                           Case { "1 MiB, past the end of the data", 0x100000, false },
+                           Case { "a size that wraps the arithmetic", 0xffffffffffffff00ull, false },
+                           Case { "one byte more than there is", room + 1, false } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto crafted = withPrivateTrailerSize (saved, c.size);
+        ASSERT_FALSE (crafted.isEmpty());
+
+        auto target = load (Format::vst3);
+        ASSERT_NE (target, nullptr);
+        target->prepareToPlay (48000.0, 256);
+        target->setStateInformation (crafted.getData(), (int) crafted.getSize());
+        renderThrough (*target, 48000.0, 256, 0.01);
+
+        for (int i = 0; i < numPluginParameters; ++i)
+            EXPECT_EQ (target->getParameters()[i]->getCurrentValueAsText(),
+                       source->getParameters()[i]->getCurrentValueAsText())
+                << source->getParameters()[i]->getName (100);
+        ASSERT_NE (target->getBypassParameter(), nullptr);
+        EXPECT_EQ (target->getBypassParameter()->getValue() > 0.5f, c.privatePartRead);
+        target->releaseResources();
+    }
+    source->releaseResources();
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks the built LV2 bundle: its plug-in URI, the 58 parameters that dsp.ttl declares
-(labels, ranges, defaults, choice and switch scale points) and lv2_validate's verdict.
+"""Checks the built LV2 bundle: its plug-in URI, class, maker, description and version, the one
+preset's name, the 58 parameters that dsp.ttl declares (labels, ranges, defaults, datatypes,
+units, choice and switch scale points) and lv2_validate's verdict.
 
 The Turtle files are read through sordi, which turns them into N-Triples (one statement a
 line, every IRI absolute), so the checks see exactly the graph an LV2 host sees.
@@ -8,7 +9,7 @@ line, every IRI absolute), so the checks see exactly the graph an LV2 host sees.
 lv2_validate complains about a few statements that JUCE 7's LV2 wrapper writes into every
 bundle; those are listed in KNOWN_COMPLAINTS and reported, any other complaint fails.
 
-usage: check_lv2_bundle.py BUNDLE_DIR PLUGIN_URI PARAMETERS_TSV
+usage: check_lv2_bundle.py BUNDLE_DIR PLUGIN_URI PARAMETERS_TSV VERSION
 """
 
 import math
@@ -24,6 +25,14 @@ PATCH = "http://lv2plug.in/ns/ext/patch#"
 DOAP = "http://usefulinc.com/ns/doap#"
 UI = "http://lv2plug.in/ns/extensions/ui#"
 OPTS = "http://lv2plug.in/ns/ext/options#"
+ATOM = "http://lv2plug.in/ns/ext/atom#"
+UNITS = "http://lv2plug.in/ns/extensions/units#"
+FOAF = "http://xmlns.com/foaf/0.1/"
+PSET = "http://lv2plug.in/ns/ext/presets#"
+
+# The LV2 unit of a value text's suffix (the parameter table's default texts).
+UNIT_OF_SUFFIX = {"st": "semitone12TET", "%": "pc", "ct": "cent", "s": "s", "ms": "ms",
+                  "Hz": "hz", "kHz": "hz", "dB": "db"}
 
 failures = []
 
@@ -108,15 +117,29 @@ def read_parameters(path):
         if not line.strip() or line.startswith("#"):
             continue
         fields = line.split("\t") + [""]
-        identifier, name, kind, minimum, maximum, default, _default_text, choices = fields[:8]
+        identifier, name, kind, minimum, maximum, default, default_text, choices = fields[:8]
         parameters.append({
             "id": identifier, "name": name, "kind": kind,
             "minimum": float(minimum), "maximum": float(maximum), "default": float(default),
+            "default_text": default_text,
             "choices": choices.split("|") if choices else [],
         })
     if len(parameters) != 58:
         raise ValueError(f"{path} lists {len(parameters)} parameters, expected 58")
     return parameters
+
+
+def expected_unit(parameter):
+    """The unit in which the default's text reads the default's number: "-20.0 dB" is -20 dB,
+    "250 ms" for 0.25 is seconds shown in milliseconds, "8.0 kHz" for 8000 is hertz. A text
+    with no unit suffix (the ratio's ":1") has none."""
+    match = re.fullmatch(r"(-?[0-9.]+) ?(.*)", parameter["default_text"])
+    if parameter["kind"] != "float" or match is None or match.group(2) not in UNIT_OF_SUFFIX:
+        return None
+    number, suffix = float(match.group(1)), match.group(2)
+    if suffix == "ms" and not close(number, parameter["default"]):
+        return "s"
+    return UNIT_OF_SUFFIX[suffix]
 
 
 def close(actual, expected):
@@ -160,6 +183,15 @@ def check_parameters(bundle, uri, parameters):
             if value is not None and not close(float(value), parameter[key]):
                 fail(f"{parameter['id']}: lv2:{key} {value}, expected {parameter[key]:g}")
 
+        datatype = {"choice": ATOM + "Int", "switch": ATOM + "Bool"}.get(parameter["kind"], ATOM + "Float")
+        if dsp.objects(iri, RDFS + "range") != [datatype]:
+            fail(f"{parameter['id']}: rdfs:range {dsp.objects(iri, RDFS + 'range')}, expected [{datatype}]")
+        unit = expected_unit(parameter)
+        units = dsp.objects(iri, UNITS + "unit")
+        if units != ([UNITS + unit] if unit else []):
+            fail(f"{parameter['id']}: units {units}, expected {unit or 'none'} "
+                 f"(its text reads '{parameter['default_text']}')")
+
         properties = set(dsp.objects(iri, LV2 + "portProperty"))
         points = []
         for node in dsp.objects(iri, LV2 + "scalePoint"):
@@ -182,6 +214,34 @@ def check_parameters(bundle, uri, parameters):
         if properties != expected_properties:
             fail(f"{parameter['id']}: port properties {sorted(properties)}, "
                  f"expected {sorted(expected_properties)}")
+
+
+def check_metadata(bundle, uri, version):
+    dsp = Graph(read_turtle(bundle / "dsp.ttl"))
+    classes = set(dsp.objects(uri, RDF + "type"))
+    if classes != {LV2 + "Plugin", LV2 + "PitchPlugin"}:
+        fail(f"the plug-in's classes are {sorted(classes)}, expected lv2:Plugin and lv2:PitchPlugin")
+    name, description = dsp.one(uri, DOAP + "name"), dsp.one(uri, DOAP + "description")
+    if description is None or description == name or "\n" in description or len(description) < 20:
+        fail(f"doap:description '{description}' is not a one-line description")
+    for maintainer in dsp.objects(uri, DOAP + "maintainer"):
+        mbox = dsp.one(maintainer, FOAF + "mbox")
+        if mbox is None or not re.fullmatch(r"mailto:[^@\s]+@[^@\s]+", mbox):
+            fail(f"the maker's foaf:mbox is '{mbox}', expected a mailto: address")
+    for release in dsp.objects(uri, DOAP + "release"):
+        if dsp.one(release, DOAP + "revision") != version:
+            fail(f"doap:revision {dsp.objects(release, DOAP + 'revision')}, expected {version}")
+    major_minor_micro = [int(part) for part in version.split(".")]
+    for key, expected in (("minorVersion", major_minor_micro[1]), ("microVersion", major_minor_micro[2])):
+        value = dsp.one(uri, LV2 + key)
+        if value is not None and int(value) != expected:
+            fail(f"lv2:{key} {value}, expected {expected}")
+
+    manifest = Graph(read_turtle(bundle / "manifest.ttl"))
+    presets = manifest.subjects(RDF + "type", PSET + "Preset")
+    labels = [manifest.one(preset, RDFS + "label") for preset in presets]
+    if labels != ["Default"]:
+        fail(f"the bundle's presets are named {labels}, expected one named 'Default'")
 
 
 def known_complaint(uri, parameters, message, terms):
@@ -248,16 +308,17 @@ def check_validation(bundle, uri, parameters):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    bundle, uri, parameters = Path(sys.argv[1]), sys.argv[2], read_parameters(sys.argv[3])
+    bundle, uri, parameters, version = Path(sys.argv[1]), sys.argv[2], read_parameters(sys.argv[3]), sys.argv[4]
     for name in ("manifest.ttl", "dsp.ttl", "ui.ttl"):
         if not (bundle / name).is_file():
             print(f"FAIL: {bundle / name} is missing (build the Orvella_LV2 target)")
             return 1
 
     check_manifest(bundle, uri)
+    check_metadata(bundle, uri, version)
     check_parameters(bundle, uri, parameters)
     check_validation(bundle, uri, parameters)
 
