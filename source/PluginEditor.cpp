@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "editor/Palette.h"
+#include "editor/UpdateCheck.h"
 
 using namespace EditorTables;
 
@@ -118,7 +119,20 @@ OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor&
     // A fixed size: the editor sets no resize limits, so neither host nor user can resize it.
     setSize (900, 400);
 
+    beginUpdateCheck();
     startTimer (editorTimerPeriodMs);
+}
+
+void OrvellaAudioProcessorEditor::beginUpdateCheck()
+{
+    // The answer is handed back only while this editor exists (a weak reference guards it).
+    startUpdateCheck (*this,
+                      [this] (const UpdateCheckResult& result)
+                      {
+                          hasUpdate = result.hasUpdate;
+                          updateVersion = result.version;
+                          repaint();
+                      });
 }
 
 OrvellaAudioProcessorEditor::~OrvellaAudioProcessorEditor()

@@ -14,6 +14,7 @@
 #include "dsp/Robot.h"
 #include "dsp/Tone.h"
 #include "dsp/VocalCompressor.h"
+#include "editor/UpdateCheckLifetime.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -153,6 +154,9 @@ private:
     DeEsserMemory deEsserMemory;
     EchoMemory echoMemory;
     ReverbMemory reverbMemory;
+
+    // The editor's update checks end before the last processor does (the library may be unloaded).
+    UpdateCheckLifetime updateCheckLifetime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvellaAudioProcessor)
 };

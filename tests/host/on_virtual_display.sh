@@ -6,11 +6,16 @@
 set -uo pipefail
 command -v xvfb-run > /dev/null || { echo "FAIL: xvfb-run is missing (bash scripts/setup)"; exit 1; }
 
+# The plug-in's editor asks the maker's update service when it opens: the test runs with no
+# network at all (a network namespace of its own), so it asks nothing beyond this machine.
+offline=()
+if unshare -n true 2> /dev/null; then offline=(unshare -n); elif unshare -rn true 2> /dev/null; then offline=(unshare -rn); fi
+
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 for attempt in 1 2 3; do
   : > "$log"
-  xvfb-run -a -e "$log" -s "-screen 0 1280x1024x24" "$@"
+  "${offline[@]}" xvfb-run -a -e "$log" -s "-screen 0 1280x1024x24" "$@"
   status=$?
   grep -q "Xvfb failed to start" "$log" || exit "$status"
   echo "Xvfb did not start (attempt $attempt):"

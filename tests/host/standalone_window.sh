@@ -15,12 +15,16 @@ if [ -z "${ORVELLA_INSIDE_XVFB:-}" ]; then
   # The app keeps its settings in the home folder: give it an empty one of its own.
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
+  # The editor asks the maker's update service when it opens: the app runs with no network at all
+  # (a network namespace of its own), so it asks nothing beyond this machine.
+  offline=()
+  if unshare -n true 2> /dev/null; then offline=(unshare -n); elif unshare -rn true 2> /dev/null; then offline=(unshare -rn); fi
   # xvfb-run stops its Xvfb when this script's inner run returns, which is bounded below.
   # Two xvfb-run -a started at once can pick the same display and one server then fails to
   # start: try again when the inner run never began.
   for attempt in 1 2 3; do
     status=0
-    ORVELLA_INSIDE_XVFB=1 HOME="$scratch" xvfb-run -a -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24" \
+    ORVELLA_INSIDE_XVFB=1 HOME="$scratch" "${offline[@]}" xvfb-run -a -e "$scratch/xvfb.log" -s "-screen 0 1280x1024x24" \
       bash "$0" "$app" || status=$?
     [ -e "$scratch/started" ] && exit "$status"
     echo "Xvfb did not start (attempt $attempt):"
