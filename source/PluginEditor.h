@@ -77,6 +77,7 @@ private:
 
     // Settings face and MIDI learn (editor/LearnPanel.cpp).
     void layoutBackPanel();
+    void scrollLearnTableTo (int offset);
     juce::TextButton& learnButtonForSlot (int slot);
     juce::String restingLearnText (int slot) const;
     void setLearnButtonText (int slot, const juce::String& text);

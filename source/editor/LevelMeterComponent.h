@@ -4,9 +4,32 @@
 
 class OrvellaAudioProcessor;
 
-// Interim: the input and output level bars land with the editor's painting.
-class LevelMeterComponent : public juce::Component
+// Two horizontal bars, "IN" and "OUT", showing the processor's published peak levels on a
+// -60 dB to 0 dB scale. It polls the processor on its own 33 ms timer and smooths what it shows
+// by a one-pole step per tick; there is no peak hold and no clip lamp.
+class LevelMeterComponent : public juce::Component, public juce::Timer
 {
 public:
     explicit LevelMeterComponent (OrvellaAudioProcessor& processor);
+    ~LevelMeterComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    float getDisplayedInputLevel() const noexcept { return displayIn; }
+    float getDisplayedOutputLevel() const noexcept { return displayOut; }
+
+    static constexpr int timerPeriodMs = 33;
+    static constexpr float smoothingPerTick = 0.85f; // share of the shown level kept each tick
+
+    // A linear peak level as the filled share of a bar: 0 at -60 dB and below, 1 at 0 dB and above.
+    static float barFraction (float level) noexcept;
+
+private:
+    OrvellaAudioProcessor& processorRef;
+    float displayIn = 0.0f;
+    float displayOut = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeterComponent)
 };

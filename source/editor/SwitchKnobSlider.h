@@ -2,9 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Interim: a plain rotary slider until the click-to-toggle behaviour lands.
+// A rotary slider with the range 0 to 1 that acts as a two-position switch: a plain left click
+// flips it, while a drag still turns it like any rotary knob.
 class SwitchKnobSlider : public juce::Slider
 {
 public:
-    SwitchKnobSlider();
+    SwitchKnobSlider() = default;
+
+    void mouseUp (const juce::MouseEvent& e) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchKnobSlider)
 };
