@@ -9,6 +9,14 @@
 
 namespace
 {
+// A packager's build names one asset folder (ORVELLA_ASSET_DIR); then the binary's own folder is
+// not where the files are looked for.
+#ifdef ORVELLA_ASSET_DIR_CONFIGURED
+constexpr bool assetFolderIsConfigured = true;
+#else
+constexpr bool assetFolderIsConfigured = false;
+#endif
+
 juce::MemoryBlock pngOf (const juce::Image& image) { return AssetGeneration::pngBytes (image); }
 
 juce::Image filledImage (int width, int height, juce::Colour colour)
@@ -231,12 +239,13 @@ TEST (AssetLoaders, FindTheFilesBesideTheirBinaryByDefault)
         [] { return juce::File(); },
         [] (FreshProcess::Checks& check)
         {
-#ifndef ORVELLA_ASSET_DIR_CONFIGURED
-            const auto programFolder =
-                juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-            check.expect (OrvellaAssets::folder() == programFolder,
-                          "folder " + OrvellaAssets::folder().getFullPathName().toStdString());
-#endif
+            if (! assetFolderIsConfigured)
+            {
+                const auto programFolder =
+                    juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+                check.expect (OrvellaAssets::folder() == programFolder,
+                              "folder " + OrvellaAssets::folder().getFullPathName().toStdString());
+            }
             check.expect (loadBrasselKnobImage().isValid() && loadBypassKnobImage().isValid(), "the shipped strips");
             check.expect (loadSettingsIconDrawable() != nullptr, "the shipped gear");
         });

@@ -1,6 +1,7 @@
 // The settings face through the real editor: the learn rows, learning from real controller
 // messages sent through processBlock, and scrolling the table by every input.
 #include "PluginEditor.h"
+#include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ struct LearnFixture
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoopFor (5);
     }
 
     void tick() { static_cast<juce::Timer&> (*editor).timerCallback(); }
@@ -195,12 +196,12 @@ struct LearnFixture
         ASSERT_TRUE (learnButton ("PITCH CORRECT ON").isVisible());
     }
 
-    juce::MouseEvent mouseAt (int x, int y, juce::Point<int> downAt)
+    juce::MouseEvent mouseAt (int x, int y, juce::Point<int> pressedAt)
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), juce::Point<int> (x, y).toFloat(),
                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, editor.get(), editor.get(), now, downAt.toFloat(), now, 1, false);
+                                 0.0f, editor.get(), editor.get(), now, pressedAt.toFloat(), now, 1, false);
     }
 
     // The editor only hears presses on its own empty space: a press on a row goes to the row.
@@ -475,7 +476,7 @@ TEST (LearnPanel, TheEditorsOwnTimerRunsThePoll)
 
     // Bounded wait: the timer fires every 33 ms.
     for (int i = 0; i < 100 && air.getButtonText() == "..."; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        runMessageLoopFor (10);
     EXPECT_EQ (air.getButtonText(), "CC5");
 }
 

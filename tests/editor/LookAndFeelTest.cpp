@@ -166,7 +166,7 @@ void checkFrames (FreshProcess::Checks& check, int frames)
         float p;
         int frame;
     };
-    const Case cases[] { { 0.0f, juce::roundToInt (last / 12.0f) },
+    const Case cases[] { { 0.0f, juce::roundToInt (static_cast<float> (last) / 12.0f) },
                          { 0.5f, juce::roundToInt ((0.5f + 1.0f / 12.0f) * static_cast<float> (last)) },
                          { 11.0f / 12.0f, last },
                          { 0.95f, last },
