@@ -40,9 +40,11 @@ void styleCaption (juce::Label& label, const juce::String& caption)
 }
 } // namespace
 
-OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor& processor)
-    : AudioProcessorEditor (processor), processorRef (processor), levelMeter (processor)
+OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor& owner)
+    : AudioProcessorEditor (owner), processorRef (owner), levelMeter (owner)
 {
+    sectionExpansion.fill (1.0f); // every section fully open
+
     setLookAndFeel (&lookAndFeel);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
     tooltipWindow->setLookAndFeel (&lookAndFeel);
@@ -108,8 +110,6 @@ OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor&
         label.setColour (juce::Label::textColourId, juce::Colour (0xf2f1d34a));
         addChildComponent (label);
     }
-
-    sectionExpansion.fill (1.0f);
 
     for (int slot = 0; slot < numMidiLearnSlots; ++slot)
         setLearnButtonText (slot, restingLearnText (slot));
@@ -257,7 +257,7 @@ void OrvellaAudioProcessorEditor::attachControlRow (const ControlRow& row)
             echoSyncDivisionBox.onChange = [this]
             {
                 const int item = echoSyncDivisionBox.getSelectedItemIndex();
-                if (item >= 0 && item != syncDivisionItemForChoice (echoSyncDivisionChoice, true))
+                if (item >= 0)
                     echoSyncDivisionAttachment->setValueAsCompleteGesture ((float) syncDivisionChoiceForItem (item));
             };
             // What "Free (ms)" shows depends on the sync switch.

@@ -11,6 +11,10 @@
 #include <array>
 #include <memory>
 
+// Specialised with a tag type in a test file to reach the editor's controls and state.
+template <typename Tag>
+struct EditorInspector;
+
 // The plug-in window: a fixed 900 x 400 editor bound to its processor. One effect section at a
 // time is shown under a strip of eight tabs; the gear button turns the panel to the settings face
 // with the MIDI learn table. Every control is a member; the tables of editor/SectionTable.h say
@@ -18,7 +22,7 @@
 class OrvellaAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener
 {
 public:
-    explicit OrvellaAudioProcessorEditor (OrvellaAudioProcessor& processor);
+    explicit OrvellaAudioProcessorEditor (OrvellaAudioProcessor& owner);
     ~OrvellaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -1,6 +1,6 @@
 // Loads the built VST3 and LV2 plug-ins through JUCE's own hosting code, as a DAW would, and
 // checks what the host sees: identity, buses, MIDI, tail, the 58 parameters, audio at common
-// rates and block sizes, and the state blob's round trip.
+// rates and block sizes, the state blob's round trip, and the editor opened in the host's window.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +11,8 @@
 #include <set>
 #include <unistd.h>
 #include <vector>
+
+void ignoreXErrors(); // IgnoreXErrors.cpp
 
 namespace
 {
@@ -417,6 +419,24 @@ TEST_P (HostedPlugin, RestoresItsStateByteForByte)
 
     second->releaseResources();
     plugin->releaseResources();
+}
+
+// The hosted editor lives in a window of the host: the plug-in's view must open at its fixed size
+// and refuse to be resized. Needs an X display (the suite runs this one test under Xvfb).
+TEST_P (HostedPlugin, OpensItsEditorAtItsFixedSize)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+    ignoreXErrors();
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (editor->getWidth(), 900);
+    EXPECT_EQ (editor->getHeight(), 400);
+    EXPECT_FALSE (editor->isResizable());
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values (Format::vst3, Format::lv2), nameOf);
