@@ -1,0 +1,16 @@
+# cmake -DFOLDERS="a;b" -DFILES="x;y" -P CheckShippedAssets.cmake: fails unless every file is in
+# every folder with the same bytes as in Assets/.
+foreach (folder IN LISTS FOLDERS)
+    foreach (source IN LISTS FILES)
+        get_filename_component (name "${source}" NAME)
+        if (NOT EXISTS "${folder}/${name}")
+            message (FATAL_ERROR "${folder} lacks ${name}")
+        endif()
+        file (SHA256 "${source}" expected)
+        file (SHA256 "${folder}/${name}" shipped)
+        if (NOT expected STREQUAL shipped)
+            message (FATAL_ERROR "${folder}/${name} differs from ${source}")
+        endif()
+    endforeach()
+endforeach()
+message (STATUS "Every asset file ships in: ${FOLDERS}")
