@@ -4,7 +4,9 @@
 //
 // Usage: OrvellaEditorIdle [seconds]   (default 10 per measurement, four measurements)
 //
-// Two kinds of message loop are measured, each without and with the editor:
+// Two kinds of message loop are measured, each with nothing on the screen, with an empty window
+// of the editor's size (the framework's own cost of a window: its peer repaints on a 60 to 100 Hz
+// timer of its own) and with the editor:
 // - blocking: the loop sleeps until the next event, as the Standalone app's loop does;
 // - polling: the loop looks for events and sleeps 1 ms when there are none, as the message
 //   thread that the framework starts for a plug-in inside a Linux host does.
@@ -19,6 +21,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+// The framework installs its X error handler only in applications; a program of ours that puts
+// a window on the desktop must ignore X's harmless errors itself, or Xlib's default handler quits.
+extern "C"
+{
+    using XErrorHandlerFunction = int (*) (void*, void*);
+    XErrorHandlerFunction XSetErrorHandler (XErrorHandlerFunction);
+}
 
 namespace juce
 {
@@ -67,6 +77,35 @@ struct Wake : juce::Timer
     Wake() { startTimer (250); }
     void timerCallback() override {}
 };
+// Fills its window with one colour: what the framework's window machinery costs on its own.
+struct EmptyWindowContent : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
+struct Share
+{
+    double blocking, polling;
+};
+
+// Measures both loops with the given component on the desktop (when there is a display) or
+// just alive (when there is none).
+Share measureWith (juce::Component* content, bool onScreen, double seconds)
+{
+    if (content != nullptr && onScreen)
+    {
+        content->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        content->setVisible (true);
+    }
+    // Let the first paints, the font loading and the update check pass before measuring.
+    runLoop (Loop::blocking, 2.0);
+    Share share {};
+    share.blocking = measure (Loop::blocking, seconds);
+    share.polling = measure (Loop::polling, seconds);
+    if (content != nullptr && onScreen)
+        content->removeFromDesktop();
+    return share;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -74,29 +113,27 @@ int main (int argc, char** argv)
     const auto seconds = argc > 1 ? std::max (std::atof (argv[1]), 1.0) : 10.0;
     juce::ScopedJuceInitialiser_GUI juce;
     const bool onScreen = std::getenv ("DISPLAY") != nullptr;
+    if (onScreen)
+        XSetErrorHandler ([] (void*, void*) { return 0; });
     Wake wake;
 
     auto processor = makeProcessor();
-    const auto blockingWithout = measure (Loop::blocking, seconds);
-    const auto pollingWithout = measure (Loop::polling, seconds);
+    const auto nothing = measureWith (nullptr, onScreen, seconds);
+
+    EmptyWindowContent empty;
+    empty.setSize (900, 400);
+    const auto emptyWindow = measureWith (&empty, onScreen, seconds);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-    if (onScreen)
-    {
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-    }
-    // Let the first paints, the font loading and the update check pass before measuring.
-    runLoop (Loop::blocking, 2.0);
-    const auto blockingWith = measure (Loop::blocking, seconds);
-    const auto pollingWith = measure (Loop::polling, seconds);
+    const auto withEditor = measureWith (editor.get(), onScreen, seconds);
     editor.reset();
 
     std::printf ("editor idle, %s, %.0f s per measurement, share of one core:\n", onScreen ? "in a window" : "headless",
                  seconds);
-    std::printf ("  blocking loop: %.3f %% with the editor, %.3f %% without\n", blockingWith * 100.0,
-                 blockingWithout * 100.0);
-    std::printf ("  polling loop:  %.3f %% with the editor, %.3f %% without\n", pollingWith * 100.0,
-                 pollingWithout * 100.0);
+    std::printf ("  %-14s %10s %14s %12s\n", "loop", "no window", "empty window", "the editor");
+    std::printf ("  %-14s %9.3f%% %13.3f%% %11.3f%%\n", "blocking", nothing.blocking * 100.0,
+                 emptyWindow.blocking * 100.0, withEditor.blocking * 100.0);
+    std::printf ("  %-14s %9.3f%% %13.3f%% %11.3f%%\n", "polling", nothing.polling * 100.0, emptyWindow.polling * 100.0,
+                 withEditor.polling * 100.0);
     return 0;
 }

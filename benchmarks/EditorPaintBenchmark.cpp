@@ -1,5 +1,6 @@
 // Cost of one full repaint of the editor (the editor and all its visible controls) into an image
-// of the window's size, for the main page on its first tab and for the settings page.
+// of the window's size, for the main page on its first tab and for the settings page; and of one
+// idle tick of the editor's timer.
 #include "support/ProcessorHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ juce::Button* findButton (juce::Component& parent, const juce::String& component
     return nullptr;
 }
 
-void runFullRepaint (benchmark::State& state, bool settingsPage)
+void runRepaint (benchmark::State& state, bool settingsPage, juce::Rectangle<int> dirty)
 {
     auto processor = makeProcessor();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
@@ -31,17 +32,37 @@ void runFullRepaint (benchmark::State& state, bool settingsPage)
         editor->paintEntireComponent (g, false);
     }
 
+    if (dirty.isEmpty())
+        dirty = editor->getLocalBounds();
     for (auto _ : state)
     {
         juce::Graphics g (image);
+        g.reduceClipRegion (dirty);
         editor->paintEntireComponent (g, false);
         benchmark::ClobberMemory();
     }
 }
 
-void editorFullRepaintMainPage (benchmark::State& state) { runFullRepaint (state, false); }
-void editorFullRepaintSettingsPage (benchmark::State& state) { runFullRepaint (state, true); }
+// One tick of the editor's own 33 ms timer with nothing changing: the enablement pass over every
+// section, the collapse step and the learn poll.
+void editorIdleTimerTick (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto& timer = dynamic_cast<juce::Timer&> (*editor);
+    for (auto _ : state)
+        timer.timerCallback();
+}
+
+void editorFullRepaintMainPage (benchmark::State& state) { runRepaint (state, false, {}); }
+void editorFullRepaintSettingsPage (benchmark::State& state) { runRepaint (state, true, {}); }
+
+// What each tick of a moving level meter costs: the meter's area (42, 12, 186, 88) repainted,
+// the editor's painting underneath included.
+void editorMeterRepaint (benchmark::State& state) { runRepaint (state, false, { 42, 12, 186, 88 }); }
 } // namespace
 
+BENCHMARK (editorIdleTimerTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (editorFullRepaintMainPage)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorFullRepaintSettingsPage)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorMeterRepaint)->Unit (benchmark::kMillisecond);

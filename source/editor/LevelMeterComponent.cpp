@@ -58,17 +58,35 @@ void LevelMeterComponent::paint (juce::Graphics& g)
     // The second row starts a little above the end of the first, so the two bars sit close.
     const auto e = std::min (H, (H - 3.0f) / 2.0f);
     const auto gap = std::min (H - e, 3.0f);
-    drawMeterRow (g, 2.0f, 6.0f, a, e, "IN", barFraction (displayIn));
-    drawMeterRow (g, 2.0f, e + gap - 4.0f, a, H - e - gap, "OUT", barFraction (displayOut));
+    drawMeterRow (g, 2.0f, 6.0f, a, e, "IN", shownInFraction);
+    drawMeterRow (g, 2.0f, e + gap - 4.0f, a, H - e - gap, "OUT", shownOutFraction);
 }
 
 void LevelMeterComponent::resized() {}
 
-void LevelMeterComponent::timerCallback()
+bool LevelMeterComponent::advanceDisplay() noexcept
 {
     const auto in = processorRef.inputLevel.load();
     const auto out = processorRef.outputLevel.load();
     displayIn = smoothingPerTick * displayIn + (1.0f - smoothingPerTick) * in;
     displayOut = smoothingPerTick * displayOut + (1.0f - smoothingPerTick) * out;
-    repaint();
+
+    // The bars are drawn from the fractions taken at the last tick that moved them. A bar is at
+    // most a few hundred pixels long, so a change of 1e-5 of its length moves its end by less
+    // than a hundredth of a pixel: such ticks keep the picture and ask for no repaint.
+    const auto inFraction = barFraction (displayIn);
+    const auto outFraction = barFraction (displayOut);
+    constexpr float unseen = 1.0e-5f;
+    if (std::abs (inFraction - shownInFraction) <= unseen && std::abs (outFraction - shownOutFraction) <= unseen)
+        return false;
+
+    shownInFraction = inFraction;
+    shownOutFraction = outFraction;
+    return true;
+}
+
+void LevelMeterComponent::timerCallback()
+{
+    if (advanceDisplay())
+        repaint();
 }

@@ -17,6 +17,10 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    // One tick's smoothing step. True when the bars moved enough to show, which is when the
+    // tick repaints: a meter whose levels have settled costs no drawing.
+    bool advanceDisplay() noexcept;
+
     float getDisplayedInputLevel() const noexcept { return displayIn; }
     float getDisplayedOutputLevel() const noexcept { return displayOut; }
 
@@ -30,6 +34,8 @@ private:
     OrvellaAudioProcessor& processorRef;
     float displayIn = 0.0f;
     float displayOut = 0.0f;
+    float shownInFraction = 0.0f; // what the bars show: the fractions at the last tick that moved them
+    float shownOutFraction = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeterComponent)
 };

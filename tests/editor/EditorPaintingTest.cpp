@@ -1,5 +1,6 @@
 // The editor's own painting (not its child controls), probed at pixels the geometry fixes.
 // Every check paints the editor alone into an image of its size.
+#include "FreshProcess.h"
 #include "PluginEditor.h"
 #include "editor/Assets.h"
 #include "editor/Palette.h"
@@ -148,87 +149,116 @@ struct EditorFixture : ::testing::Test
 using EditorPainting = EditorFixture;
 } // namespace
 
-TEST_F (EditorPainting, CheeksWithoutTheWoodFileAreAVerticalGradientWithADarkInnerEdge)
+// The wood texture is loaded once per process, so each cheek case runs in a fresh copy of the
+// test program whose asset folder either lacks the wood file or is the shipped one.
+TEST (EditorCheeks, WithoutTheWoodFileAreAVerticalGradientWithADarkInnerEdge)
 {
-    if (loadSideWoodTextureImage().isValid())
-        GTEST_SKIP() << "the wood texture is installed; its case is the next test";
+    EXPECT_IN_FRESH_PROCESS (
+        FreshProcess::scratchFolder,
+        [] (FreshProcess::Checks& check)
+        {
+            check.expect (! loadSideWoodTextureImage().isValid(), "no wood texture in an empty folder");
+            auto processor = makeProcessor();
+            Editor editor (*processor);
+            const auto image = paintEditor (editor);
+            const auto near = [&check] (juce::Colour actual, juce::Colour expected, const std::string& where)
+            {
+                check.expect (channelDistance (actual, expected) <= 2,
+                              where + ": " + actual.toDisplayString (true).toStdString() + " instead of " +
+                                  expected.toDisplayString (true).toStdString());
+            };
 
-    const auto image = paintEditor (editor);
-    // Left cheek (0, 0, 24, 400), right cheek (876, 0, 24, 400); the inner strips are x = 23 and
-    // x = 876, black at alpha 0x99 over the gradient.
-    for (const int y : { 0, 100, 200, 399 })
-    {
-        const auto wood = verticalGradient (Palette::woodLight, 0.0f, Palette::woodDark, 400.0f, (float) y + 0.5f);
-        const auto strip = wood.overlaidWith (withAlpha (juce::Colours::black, 0x99));
-        for (const int x : { 0, 12, 22, 877, 890, 899 })
-            EXPECT_LE (channelDistance (image.getPixelAt (x, y), wood), 2) << x << ", " << y;
-        for (const int x : { 23, 876 })
-            EXPECT_LE (channelDistance (image.getPixelAt (x, y), strip), 2) << x << ", " << y;
-    }
+            // Left cheek (0, 0, 24, 400), right cheek (876, 0, 24, 400); the inner strips are
+            // x = 23 and x = 876, black at alpha 0x99 over the gradient.
+            for (const int y : { 0, 100, 200, 399 })
+            {
+                const auto wood =
+                    verticalGradient (Palette::woodLight, 0.0f, Palette::woodDark, 400.0f, (float) y + 0.5f);
+                for (const int x : { 0, 12, 22, 877, 890, 899 })
+                    near (image.getPixelAt (x, y), wood, "wood at " + std::to_string (x) + ", " + std::to_string (y));
+                for (const int x : { 23, 876 })
+                    near (image.getPixelAt (x, y), wood.overlaidWith (withAlpha (juce::Colours::black, 0x99)),
+                          "strip at " + std::to_string (x) + ", " + std::to_string (y));
+            }
 
-    // The same drawing on its own, in an area of any size: the strip follows the inner edge.
-    juce::Image cheek (juce::Image::ARGB, 40, 50, true);
-    {
-        juce::Graphics g (cheek);
-        Inspect::drawWoodCheek (g, { 5, 10, 10, 30 }, true);
-        Inspect::drawWoodCheek (g, { 25, 10, 10, 30 }, false);
-    }
-    EXPECT_EQ (cheek.getPixelAt (4, 20).getAlpha(), 0);
-    EXPECT_EQ (cheek.getPixelAt (5, 20).getAlpha(), 255);
-    EXPECT_LE (channelDistance (cheek.getPixelAt (14, 20),
-                                verticalGradient (Palette::woodLight, 10.0f, Palette::woodDark, 40.0f, 20.5f)
-                                    .overlaidWith (withAlpha (juce::Colours::black, 0x99))),
-               2);
-    EXPECT_EQ (cheek.getPixelAt (15, 20).getAlpha(), 0);
-    EXPECT_LE (channelDistance (cheek.getPixelAt (25, 20),
-                                verticalGradient (Palette::woodLight, 10.0f, Palette::woodDark, 40.0f, 20.5f)
-                                    .overlaidWith (withAlpha (juce::Colours::black, 0x99))),
-               2);
-    EXPECT_EQ (cheek.getPixelAt (20, 20).getAlpha(), 0);
-    EXPECT_EQ (cheek.getPixelAt (20, 9).getAlpha(), 0);
+            // The same drawing in an area of any size: the strip follows each cheek's inner edge.
+            juce::Image cheek (juce::Image::ARGB, 40, 50, true);
+            {
+                juce::Graphics g (cheek);
+                Inspect::drawWoodCheek (g, { 5, 10, 10, 30 }, true);
+                Inspect::drawWoodCheek (g, { 25, 10, 10, 30 }, false);
+            }
+            const auto strip = verticalGradient (Palette::woodLight, 10.0f, Palette::woodDark, 40.0f, 20.5f)
+                                   .overlaidWith (withAlpha (juce::Colours::black, 0x99));
+            near (cheek.getPixelAt (14, 20), strip, "left cheek's inner edge");
+            near (cheek.getPixelAt (25, 20), strip, "right cheek's inner edge");
+            check.expect (cheek.getPixelAt (5, 20).getAlpha() == 255 && cheek.getPixelAt (34, 20).getAlpha() == 255,
+                          "cheeks fill their areas");
+            check.expect (cheek.getPixelAt (4, 20).getAlpha() == 0 && cheek.getPixelAt (15, 20).getAlpha() == 0 &&
+                              cheek.getPixelAt (20, 20).getAlpha() == 0 && cheek.getPixelAt (20, 9).getAlpha() == 0 &&
+                              cheek.getPixelAt (35, 20).getAlpha() == 0,
+                          "nothing drawn outside the areas");
+        });
 }
 
-TEST_F (EditorPainting, CheeksWithTheWoodFileShowTheTextureShadedTowardsThePanel)
+TEST (EditorCheeks, WithTheWoodFileShowTheTextureShadedTowardsThePanel)
 {
-    const auto left = loadSideWoodTextureImage();
-    const auto right = loadSideWoodTextureImageMirrored();
-    if (! left.isValid())
-        GTEST_SKIP() << "no wood texture installed; the fallback is the previous test";
+    EXPECT_IN_FRESH_PROCESS (FreshProcess::sourceAssets,
+                             [] (FreshProcess::Checks& check)
+                             {
+                                 const auto left = loadSideWoodTextureImage();
+                                 const auto right = loadSideWoodTextureImageMirrored();
+                                 check.expect (left.isValid() && right.isValid(), "the shipped wood texture loads");
+                                 if (! left.isValid())
+                                     return;
 
-    const auto image = paintEditor (editor);
-    // Tiled from each cheek's top-left corner, then black from alpha 0x59 at the inner edge to
-    // 0x26 at the outer edge, and the inner strip on top.
-    const auto shade = [] (float fromInner)
-    {
-        const auto alpha = 0x59 + (0x26 - 0x59) * fromInner / 24.0f;
-        return withAlpha (juce::Colours::black, juce::roundToInt (alpha));
-    };
-    for (const int y : { 0, 37, 200, 399 })
-    {
-        for (const int x : { 0, 5, 12, 20 })
-        {
-            const auto wood = left.getPixelAt (x % left.getWidth(), y % left.getHeight());
-            const auto expected =
-                juce::Colours::black.overlaidWith (wood).overlaidWith (shade (24.0f - (float) x - 0.5f));
-            EXPECT_LE (channelDistance (image.getPixelAt (x, y), expected), 3) << x << ", " << y;
-        }
-        for (const int x : { 879, 888, 899 })
-        {
-            const auto u = x - 876;
-            const auto wood = right.getPixelAt (u % right.getWidth(), y % right.getHeight());
-            const auto expected = juce::Colours::black.overlaidWith (wood).overlaidWith (shade ((float) u + 0.5f));
-            EXPECT_LE (channelDistance (image.getPixelAt (x, y), expected), 3) << x << ", " << y;
-        }
-        for (const int x : { 23, 876 })
-        {
-            const auto under = x == 23 ? left.getPixelAt (23 % left.getWidth(), y % left.getHeight())
-                                       : right.getPixelAt (0, y % right.getHeight());
-            const auto expected = juce::Colours::black.overlaidWith (under)
-                                      .overlaidWith (shade (0.5f))
-                                      .overlaidWith (withAlpha (juce::Colours::black, 0x99));
-            EXPECT_LE (channelDistance (image.getPixelAt (x, y), expected), 3) << x << ", " << y;
-        }
-    }
+                                 auto processor = makeProcessor();
+                                 Editor editor (*processor);
+                                 const auto image = paintEditor (editor);
+                                 const auto near = [&check] (juce::Colour actual, juce::Colour expected, int x, int y)
+                                 {
+                                     check.expect (channelDistance (actual, expected) <= 3,
+                                                   std::to_string (x) + ", " + std::to_string (y) + ": " +
+                                                       actual.toDisplayString (true).toStdString() + " instead of " +
+                                                       expected.toDisplayString (true).toStdString());
+                                 };
+                                 // Tiled from each cheek's top-left corner, then black from alpha 0x59 at the inner
+                                 // edge to 0x26 at the outer edge, and the inner strip on top.
+                                 const auto shade = [] (float fromInner)
+                                 {
+                                     const auto alpha = 0x59 + (0x26 - 0x59) * fromInner / 24.0f;
+                                     return withAlpha (juce::Colours::black, juce::roundToInt (alpha));
+                                 };
+                                 const auto opaque = [] (juce::Colour c)
+                                 { return juce::Colours::black.overlaidWith (c); };
+
+                                 for (const int y : { 0, 37, 200, 399 })
+                                 {
+                                     for (const int x : { 0, 5, 12, 20 })
+                                         near (image.getPixelAt (x, y),
+                                               opaque (left.getPixelAt (x % left.getWidth(), y % left.getHeight()))
+                                                   .overlaidWith (shade (24.0f - (float) x - 0.5f)),
+                                               x, y);
+                                     for (const int x : { 879, 888, 899 })
+                                     {
+                                         const auto u = x - 876;
+                                         near (image.getPixelAt (x, y),
+                                               opaque (right.getPixelAt (u % right.getWidth(), y % right.getHeight()))
+                                                   .overlaidWith (shade ((float) u + 0.5f)),
+                                               x, y);
+                                     }
+                                     near (image.getPixelAt (23, y),
+                                           opaque (left.getPixelAt (23 % left.getWidth(), y % left.getHeight()))
+                                               .overlaidWith (shade (0.5f))
+                                               .overlaidWith (withAlpha (juce::Colours::black, 0x99)),
+                                           23, y);
+                                     near (image.getPixelAt (876, y),
+                                           opaque (right.getPixelAt (0, y % right.getHeight()))
+                                               .overlaidWith (shade (0.5f))
+                                               .overlaidWith (withAlpha (juce::Colours::black, 0x99)),
+                                           876, y);
+                                 }
+                             });
 }
 
 TEST_F (EditorPainting, GrainFollowsItsFormulaAndIsTheSameForEveryEditor)

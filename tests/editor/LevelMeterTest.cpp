@@ -171,3 +171,40 @@ TEST (LevelMeter, TooSmallAMeterDrawsNothing)
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << size.x << " x " << size.y;
     }
 }
+
+TEST (LevelMeter, RepaintsOnlyWhileItsBarsMove)
+{
+    auto processor = makeProcessor();
+    LevelMeterComponent meter (*processor);
+
+    // Silence from the start: nothing to draw anew.
+    EXPECT_FALSE (meter.advanceDisplay());
+
+    // A level rises: the first ticks all move the bars; once they have settled on it (the
+    // remaining distance shrinks by 0.85 per tick) the ticks stop asking for repaints, and the
+    // picture stays the one last painted.
+    processor->inputLevel = 0.5f;
+    processor->outputLevel = 0.25f;
+    for (int tick = 0; tick < 20; ++tick)
+        ASSERT_TRUE (meter.advanceDisplay()) << tick;
+    int ticks = 20, quietTicks = 0;
+    while (quietTicks < 30)
+    {
+        quietTicks = meter.advanceDisplay() ? 0 : quietTicks + 1;
+        ASSERT_LT (++ticks, 300);
+    }
+    const auto settled = paintMeter (meter);
+    for (int tick = 0; tick < 200; ++tick)
+        ASSERT_FALSE (meter.advanceDisplay()) << tick;
+    const auto later = paintMeter (meter);
+    for (int y = 0; y < meterHeight; ++y)
+        for (int x = 0; x < meterWidth; ++x)
+            ASSERT_EQ (later.getPixelAt (x, y), settled.getPixelAt (x, y)) << x << ", " << y;
+
+    // Any later change of either level moves a bar again.
+    processor->outputLevel = 0.3f;
+    EXPECT_TRUE (meter.advanceDisplay());
+    processor->outputLevel = 0.25f;
+    processor->inputLevel = 0.0f;
+    EXPECT_TRUE (meter.advanceDisplay());
+}
