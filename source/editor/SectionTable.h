@@ -150,7 +150,7 @@ struct LayoutRow
 // A knob cell is a 100 x 100 knob with its 100 x 14 caption at y + 85; a combo cell a 132 x 14
 // caption with its 132 x 30 box at y + 14; the echo sync switch fills a knob cell without caption;
 // the listen button is 76 x 22.
-inline constexpr std::array<LayoutRow, 13> layoutRows { {
+inline constexpr std::array<LayoutRow, 12> layoutRows { {
     { 0,
       145,
       410,
@@ -208,13 +208,18 @@ inline constexpr std::array<LayoutRow, 13> layoutRows { {
           { Param::echoHighCut, 330, 0 },
           { Param::echoSaturation, 440, 0 },
           { Param::echoMix, 550, 0 } } } },
+    // The three boxes, then the sync switch and DUCK, all on one row so that every cell and its
+    // caption ends inside the section frame (bottom at y = 369 at a height of 400). The boxes are
+    // centred on the knob beside them.
     { 5,
-      256,
-      582,
-      3,
-      { { { Param::echoStyle, 0, 0 }, { Param::echoStereo, 144, 0 }, { Param::echoSyncDivision, 288, 0 } } } },
-    // At a height of 400 this row reaches below the window: the switch and the knob are clipped.
-    { 5, 314, 372, 2, { { { Param::echoSyncOn, 0, 0 }, { Param::echoDucking, 110, 0 } } } },
+      245,
+      802,
+      5,
+      { { { Param::echoStyle, 0, 28 },
+          { Param::echoStereo, 144, 28 },
+          { Param::echoSyncDivision, 288, 28 },
+          { Param::echoSyncOn, 430, 0 },
+          { Param::echoDucking, 540, 0 } } } },
     { 6,
       145,
       624,

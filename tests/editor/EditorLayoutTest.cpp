@@ -53,18 +53,19 @@ const Placement placements[] = {
     { P::airDetail, knob (394, 145), knobCaption (394, 145) },
     { P::airMix, knob (504, 145), knobCaption (504, 145) },
     { P::airSmooth, knob (614, 145), knobCaption (614, 145) },
-    // ECHO: six knobs, three boxes 144 apart, then the sync switch and DUCK reaching below the window.
+    // ECHO: six knobs; then three boxes 144 apart, the sync switch and DUCK in one row that ends
+    // inside the section frame, the boxes centred on the knobs.
     { P::echoTime, knob (174, 145), knobCaption (174, 145) },
     { P::echoFeedback, knob (284, 145), knobCaption (284, 145) },
     { P::echoLowCut, knob (394, 145), knobCaption (394, 145) },
     { P::echoHighCut, knob (504, 145), knobCaption (504, 145) },
     { P::echoSaturation, knob (614, 145), knobCaption (614, 145) },
     { P::echoMix, knob (724, 145), knobCaption (724, 145) },
-    { P::echoStyle, box (289, 256), boxCaption (289, 256) },
-    { P::echoStereo, box (433, 256), boxCaption (433, 256) },
-    { P::echoSyncDivision, box (577, 256), boxCaption (577, 256) },
-    { P::echoSyncOn, knob (394, 314), {} },
-    { P::echoDucking, knob (504, 314), knobCaption (504, 314) },
+    { P::echoStyle, box (179, 273), boxCaption (179, 273) },
+    { P::echoStereo, box (323, 273), boxCaption (323, 273) },
+    { P::echoSyncDivision, box (467, 273), boxCaption (467, 273) },
+    { P::echoSyncOn, knob (609, 245), {} },
+    { P::echoDucking, knob (719, 245), knobCaption (719, 245) },
     // REVERB: two knobs, the TYPE box, SIZE; then three knobs.
     { P::reverbPreDelay, knob (268, 145), knobCaption (268, 145) },
     { P::reverbDecay, knob (378, 145), knobCaption (378, 145) },
@@ -132,6 +133,27 @@ TEST (EditorLayout, EveryControlSitsWhereTheLayoutPutsItAt900By400)
     }
     EXPECT_EQ (Inspect::levelMeter (*editor).getBounds(), R (42, 12, 186, 88));
     EXPECT_EQ (Inspect::settingsButton (*editor).getBounds(), R (879, 12, 18, 18));
+}
+
+TEST (EditorLayout, EverySectionControlAndCaptionLiesInsideTheSectionFrame)
+{
+    // The frame is painted from y = 127 down to h - 31 = 369; the rows are centred between
+    // x = 154 and 844, right of the on-switch column. A cell that reaches past either is cut off
+    // by the frame or the window.
+    OpenEditor editor;
+    const R sectionArea { 154, 127, 844 - 154, 369 - 127 };
+    for (const auto& row : Inspect::controlRows())
+    {
+        if (row.section == EditorTables::globalStrip || Inspect::isOnSwitch (row))
+            continue;
+        const auto& control = Inspect::control (*editor, row);
+        SCOPED_TRACE (parameterObject (*editor.processor, row.parameter).paramID.toStdString());
+        EXPECT_TRUE (sectionArea.contains (control.getBounds())) << control.getBounds().toString();
+        if (auto* caption = Inspect::caption (*editor, row))
+        {
+            EXPECT_TRUE (sectionArea.contains (caption->getBounds())) << caption->getBounds().toString();
+        }
+    }
 }
 
 TEST (EditorLayout, EachTabShowsOnlyItsOwnSectionAndSettingsHideEveryPage)
