@@ -100,6 +100,8 @@ OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor&
         setupCollapseButton (collapseButtons[(size_t) i], sectionRows[(size_t) i].collapseTooltip);
     }
 
+    learnTable.setInterceptsMouseClicks (false, true);
+    addChildComponent (learnTable);
     for (const auto& row : learnRows)
         setupLearnRow (learnButtons[(size_t) row.slot], learnLabels[(size_t) row.slot], row.text);
 
@@ -109,7 +111,7 @@ OrvellaAudioProcessorEditor::OrvellaAudioProcessorEditor (OrvellaAudioProcessor&
         label.setText (learnGroupNames[i], juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centredLeft);
         label.setColour (juce::Label::textColourId, juce::Colour (0xf2f1d34a));
-        addChildComponent (label);
+        learnTable.addChildComponent (label);
     }
 
     for (int slot = 0; slot < numMidiLearnSlots; ++slot)
@@ -213,12 +215,12 @@ void OrvellaAudioProcessorEditor::setupLearnRow (juce::TextButton& button, juce:
     button.addListener (this);
     button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xe69aa2ad));
     button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xfa9aa2ad));
-    addChildComponent (button);
+    learnTable.addChildComponent (button);
 
     label.setText (rowText, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centredLeft);
     label.setColour (juce::Label::textColourId, juce::Colour (0xe69aa2ad));
-    addChildComponent (label);
+    learnTable.addChildComponent (label);
 }
 
 void OrvellaAudioProcessorEditor::setupControlRow (const ControlRow& row)

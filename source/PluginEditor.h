@@ -137,6 +137,12 @@ private:
 
     std::array<juce::TextButton, EditorTables::numSections> tabButtons;
     std::array<juce::TextButton, EditorTables::numSections> collapseButtons;
+
+    // Holds the learn rows and group headers, placed over the viewport (learnRowsArea) so that a
+    // row that only partly reaches into it is clipped there. Presses on its empty space fall
+    // through to the editor, which drags the content. Declared before the rows, so that they
+    // leave it before it goes.
+    juce::Component learnTable;
     std::array<juce::Label, EditorTables::numLearnGroups> learnGroupLabels;
 
     // Indexed by learn slot (0-57), not by display order.

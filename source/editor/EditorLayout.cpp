@@ -120,6 +120,7 @@ void OrvellaAudioProcessorEditor::applyVisibility()
     levelMeter.setVisible (effectFace);
     settingsButton.setVisible (true);
 
+    learnTable.setVisible (showingSettings);
     for (auto& button : learnButtons)
         button.setVisible (showingSettings);
     for (auto& label : learnLabels)

@@ -66,12 +66,17 @@ void OrvellaAudioProcessorEditor::layoutBackPanel()
     const auto inViewport = [&] (juce::Rectangle<int> r)
     { return viewportOpen && r.getBottom() > viewTop && r.getY() < viewBottom; };
 
+    // The rectangles below are the editor's; the rows sit in learnTable, which covers the viewport.
+    learnTable.setBounds (learnRowsArea);
+    const auto place = [origin = learnRowsArea.getPosition()] (juce::Component& component, juce::Rectangle<int> r)
+    { component.setBounds (r - origin); };
+
     int groupTop = viewTop - learnScrollOffset;
     size_t next = 0;
     for (int group = 0; group < numLearnGroups; ++group)
     {
         const juce::Rectangle<int> header { 44, groupTop, geometry.rowsArea.getWidth(), headerHeight };
-        learnGroupLabels[(size_t) group].setBounds (inViewport (header) ? header : parkedBounds);
+        place (learnGroupLabels[(size_t) group], inViewport (header) ? header : parkedBounds);
 
         int rowInGroup = 0;
         for (; next < learnRows.size() && learnRows[next].group == group; ++next, ++rowInGroup)
@@ -84,8 +89,8 @@ void OrvellaAudioProcessorEditor::layoutBackPanel()
             const bool shown = inViewport (label) || inViewport (button);
 
             const auto slot = (size_t) learnRows[next].slot;
-            learnLabels[slot].setBounds (shown ? label : parkedBounds);
-            learnButtons[slot].setBounds (shown ? button : parkedBounds);
+            place (learnLabels[slot], shown ? label : parkedBounds);
+            place (learnButtons[slot], shown ? button : parkedBounds);
         }
         groupTop += groupHeight (rowInGroup);
     }

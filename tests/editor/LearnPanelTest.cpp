@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,12 +134,35 @@ struct LearnFixture
         editor->setVisible (true); // as in a host window, so that hit testing finds the children
     }
 
+    // Every component in the editor's tree: the table's rows sit in a container of their own.
+    std::vector<juce::Component*> descendants() const
+    {
+        std::vector<juce::Component*> found;
+        const std::function<void (juce::Component&)> walk = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                found.push_back (child);
+                walk (*child);
+            }
+        };
+        walk (*editor);
+        return found;
+    }
+
     juce::TextButton& learnButton (const juce::String& rowText)
     {
-        auto* button = dynamic_cast<juce::TextButton*> (editor->findChildWithID (buttonIdFor (rowText)));
-        if (button == nullptr)
-            throw std::runtime_error ("no learn button for " + rowText.toStdString());
-        return *button;
+        for (auto* component : descendants())
+            if (component->getComponentID() == buttonIdFor (rowText))
+                if (auto* button = dynamic_cast<juce::TextButton*> (component))
+                    return *button;
+        throw std::runtime_error ("no learn button for " + rowText.toStdString());
+    }
+
+    // A component's bounds in the editor's coordinates, wherever in the tree it sits.
+    Rect inEditor (juce::Component& component) const
+    {
+        return editor->getLocalArea (&component, component.getLocalBounds());
     }
 
     juce::Button& gear() { return *dynamic_cast<juce::Button*> (editor->findChildWithID ("settings-button")); }
@@ -147,8 +171,8 @@ struct LearnFixture
     std::vector<juce::Label*> labels (juce::Colour colour)
     {
         std::vector<juce::Label*> found;
-        for (auto* child : editor->getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
+        for (auto* component : descendants())
+            if (auto* label = dynamic_cast<juce::Label*> (component))
                 if (label->findColour (juce::Label::textColourId) == colour)
                     found.push_back (label);
         return found;
@@ -268,12 +292,12 @@ void expectTableAt (LearnFixture& f, int offset)
     const auto headers = f.labels (groupTextColour);
     ASSERT_EQ (headers.size(), groupNames.size());
     for (size_t g = 0; g < headers.size(); ++g)
-        EXPECT_EQ (headers[g]->getBounds(), expected.headers[g]) << groupNames[g] << " at offset " << offset;
+        EXPECT_EQ (f.inEditor (*headers[g]), expected.headers[g]) << groupNames[g] << " at offset " << offset;
     for (const auto& row : tableRows)
     {
         const auto& [label, button] = expected.rows.at (row.text);
-        EXPECT_EQ (f.rowLabel (row.text).getBounds(), label) << row.text << " at offset " << offset;
-        EXPECT_EQ (f.learnButton (row.text).getBounds(), button) << row.text << " at offset " << offset;
+        EXPECT_EQ (f.inEditor (f.rowLabel (row.text)), label) << row.text << " at offset " << offset;
+        EXPECT_EQ (f.inEditor (f.learnButton (row.text)), button) << row.text << " at offset " << offset;
     }
 }
 } // namespace
@@ -595,6 +619,26 @@ TEST (LearnScroll, EveryInputMovesTheOffset)
     expectTableAt (f, 0);
 }
 
+TEST (LearnScroll, OnlyThePartOfARowInsideTheViewportTakesPresses)
+{
+    LearnFixture f;
+    f.openSettings();
+    f.wheel (-16.0f / 56.0f);
+    ASSERT_EQ (f.offset(), 16);
+
+    // The PITCH header spans y = 94 to 112 and the TONE ON button y = 306 to 326; the viewport
+    // runs from 110 to 320. Above and below it the editor takes the press.
+    auto* pitchHeader = f.labels (groupTextColour).front();
+    auto& toneOn = f.learnButton ("TONE ON");
+    ASSERT_EQ (f.inEditor (*pitchHeader), Rect (44, 94, 796, 18));
+    ASSERT_EQ (f.inEditor (toneOn), Rect (243, 306, 58, 20));
+
+    EXPECT_EQ (f.editor->getComponentAt (60, 111), pitchHeader);
+    EXPECT_EQ (f.editor->getComponentAt (60, 105), f.editor.get());
+    EXPECT_EQ (f.editor->getComponentAt (270, 315), &toneOn);
+    EXPECT_EQ (f.editor->getComponentAt (270, 322), f.editor.get());
+}
+
 TEST (LearnScroll, AShorterOrTallerEditorKeepsTheOffsetInRange)
 {
     LearnFixture f;
@@ -607,7 +651,7 @@ TEST (LearnScroll, AShorterOrTallerEditorKeepsTheOffsetInRange)
     EXPECT_EQ (Inspect::maxOffset (*f.editor), 0);
     EXPECT_EQ (f.offset(), 0);
     EXPECT_EQ (Inspect::thumb (*f.editor), Inspect::track (*f.editor));
-    EXPECT_EQ (f.learnButton ("OUTPUT").getBounds(), Rect (512, 110 + 696 + 18 + 2, 58, 20));
+    EXPECT_EQ (f.inEditor (f.learnButton ("OUTPUT")), Rect (512, 110 + 696 + 18 + 2, 58, 20));
     f.wheel (-1.0f);
     f.press (850, 500);
     f.dragTo (850, 400);
@@ -621,8 +665,8 @@ TEST (LearnScroll, AShorterOrTallerEditorKeepsTheOffsetInRange)
     f.wheel (-20.0f);
     EXPECT_EQ (f.offset(), 664);
     EXPECT_EQ (Inspect::thumb (*f.editor), Rect (848, 166, 8, 24));
-    EXPECT_EQ (f.learnButton ("OUTPUT").getBounds(), Rect (512, 110 + 696 + 18 + 2 - 664, 58, 20));
-    EXPECT_EQ (f.learnButton ("PITCH CORRECT ON").getBounds(), parked);
+    EXPECT_EQ (f.inEditor (f.learnButton ("OUTPUT")), Rect (512, 110 + 696 + 18 + 2 - 664, 58, 20));
+    EXPECT_EQ (f.inEditor (f.learnButton ("PITCH CORRECT ON")), parked);
 }
 
 TEST (LearnPanel, PicturesOfTheSettingsFace)
@@ -642,9 +686,9 @@ TEST (LearnPanel, PicturesOfTheSettingsFace)
     f.openSettings();
     LearnFixture::click (f.learnButton ("PITCH RETUNE SPEED"));
 
-    const auto save = [&] (const char* name)
+    const auto snapshot = [&] { return f.editor->createComponentSnapshot (f.editor->getLocalBounds()); };
+    const auto save = [&] (const char* name, const juce::Image& image)
     {
-        const auto image = f.editor->createComponentSnapshot (f.editor->getLocalBounds());
         const auto file = folder.getChildFile (name);
         file.deleteFile();
         juce::FileOutputStream stream (file);
@@ -659,18 +703,30 @@ TEST (LearnPanel, PicturesOfTheSettingsFace)
         return pixel.getRed() > 0xc0 && pixel.getBlue() < 0x80;
     };
 
-    save ("settings-top.png");
+    const auto top = snapshot();
+    save ("settings-top.png", top);
     EXPECT_TRUE (thumbShown (112) && thumbShown (167));
     EXPECT_FALSE (thumbShown (172) || thumbShown (318));
 
     f.wheel (-20.0f);
     ASSERT_EQ (f.offset(), 534);
-    save ("settings-end.png");
+    save ("settings-end.png", snapshot());
     EXPECT_TRUE (thumbShown (263) && thumbShown (318));
     EXPECT_FALSE (thumbShown (112) || thumbShown (258));
 
-    // Part way: rows that reach into the viewport are shown whole, also where they stick out of it.
+    // Part way, the PITCH header reaches above the viewport (y = 94 to 112) and the first TONE
+    // row below it (y = 304 to 328): both are cut at the viewport's edges. Outside the viewport's
+    // rows y = 110 to 319 (the hint line above, the footer below) the face is drawn exactly as at
+    // the top of the table; inside it the rows have moved.
     f.wheel (518.0f / 56.0f);
     ASSERT_EQ (f.offset(), 16);
-    save ("settings-scrolled.png");
+    const auto scrolled = snapshot();
+    save ("settings-scrolled.png", scrolled);
+    int changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 900; ++x)
+            if (top.getPixelAt (x, y) != scrolled.getPixelAt (x, y))
+                ++(y >= 110 && y < 320 ? changedInside : changedOutside);
+    EXPECT_EQ (changedOutside, 0);
+    EXPECT_GT (changedInside, 0);
 }

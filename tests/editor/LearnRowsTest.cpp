@@ -63,7 +63,8 @@ TEST (EditorLearnRows, RowsAndHeadersAreCreatedHiddenWithTheirTexts)
         EXPECT_TRUE (button.getComponentID().startsWith ("midi-learn-button-"));
         EXPECT_FALSE (button.isVisible());
         EXPECT_FALSE (label.isVisible());
-        EXPECT_EQ (button.getParentComponent(), editor.editor.get());
+        EXPECT_TRUE (editor->isParentOf (&button));
+        EXPECT_TRUE (editor->isParentOf (&label));
     }
     EXPECT_EQ (Inspect::learnButton (*editor, 1).getComponentID(), "midi-learn-button-pitch-correct-amount");
     EXPECT_EQ (Inspect::learnButton (*editor, 15).getComponentID(), "midi-learn-button-reverb-pre-delay");
