@@ -94,7 +94,9 @@ ProgramResult runRenderProgram (const std::vector<std::string>& arguments)
     const auto outFile = scratch.getChildFile ("orvella-render-out-" + unique + ".txt");
     const auto errFile = scratch.getChildFile ("orvella-render-err-" + unique + ".txt");
 
-    std::string command = shellQuoted (ORVELLA_RENDER_PROGRAM);
+    // A hang (the framework's XML reader once looped for ever on a crafted state) fails the test
+    // instead of stalling the suite.
+    std::string command = "timeout --signal=KILL 120 " + shellQuoted (ORVELLA_RENDER_PROGRAM);
     for (const auto& argument : arguments)
         command += " " + shellQuoted (argument);
     command += " > " + shellQuoted (pathOf (outFile)) + " 2> " + shellQuoted (pathOf (errFile)) + " < /dev/null";

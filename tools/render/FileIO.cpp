@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -27,6 +28,11 @@ void checkFolderOf (const juce::File& target)
         throw RenderError ("the folder of " + quoted (target) + " does not exist");
     if (target.isDirectory())
         throw RenderError (quoted (target) + " is a folder");
+}
+
+std::string rateText (double rate)
+{
+    return rate < 1.0e15 ? std::to_string ((long long) std::llround (rate)) : "more than 10^15";
 }
 
 juce::int64 toSamplePosition (double seconds, double sampleRate)
@@ -67,8 +73,7 @@ std::unique_ptr<juce::AudioFormatReader> openAudioInput (const juce::File& file)
         throw RenderError ("cannot read " + quoted (file) + ": its header is damaged");
     // Checked before anything is sized by the rate: the tail buffer holds 12 s of it.
     if (! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
-        throw RenderError ("cannot render " + quoted (file) + ": its sample rate of " +
-                           juce::String (reader->sampleRate, 0).toStdString() +
+        throw RenderError ("cannot render " + quoted (file) + ": its sample rate of " + rateText (reader->sampleRate) +
                            " Hz is outside the 8000 to 768000 Hz " + "the renderer takes (a damaged header?)");
     if (reader->numChannels > 2)
         throw RenderError (quoted (file) + " has " + std::to_string (reader->numChannels) +
