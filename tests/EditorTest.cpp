@@ -2,10 +2,25 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// Closes an editor as a host does: the processor is told before the editor goes away.
+struct EditorCloser
+{
+    juce::AudioProcessor* processor;
+    void operator() (juce::AudioProcessorEditor* editor) const
+    {
+        processor->editorBeingDeleted (editor);
+        delete editor;
+    }
+};
+} // namespace
+
 TEST (Editor, OpensAtItsFixedSizeAndDraws)
 {
     auto processor = makeProcessor();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor, EditorCloser> editor (processor->createEditorIfNeeded(),
+                                                                      EditorCloser { processor.get() });
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 900);
     EXPECT_EQ (editor->getHeight(), 400);
