@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,19 @@ void dropValuesThatAreNotNumbers (juce::ValueTree& state)
         if (child.hasProperty (valueProperty) && std::isnan ((float) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
 }
+// Without recursion: the safety scan limits the depth, but a loop needs no stack at all.
+void removeTextElements (juce::XmlElement& root)
+{
+    std::vector<juce::XmlElement*> pending { &root };
+    while (! pending.empty())
+    {
+        auto* element = pending.back();
+        pending.pop_back();
+        element->deleteAllTextElements();
+        for (auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+}
 } // namespace
 
 void OrvellaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -75,6 +89,10 @@ std::optional<juce::ValueTree> readStateBlob (const void* data, int sizeInBytes)
     const auto xml = juce::parseXML (*text);
     if (xml == nullptr)
         return {};
+
+    // A value tree has no text: the framework would assert on every text element and skip it,
+    // so they are removed first, to the same result.
+    removeTextElements (*xml);
 
     // Any root tag is taken: only children whose "id" names a parameter move a parameter.
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -1,6 +1,7 @@
 // Loading damaged or hostile state blobs: no crash, no hang, every parameter within its range and
 // finite audio afterwards; and ordinary documents load exactly as the framework reads them.
 #include "StateBlobs.h"
+#include "XmlParseSafetyScan.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,6 +10,19 @@
 
 namespace
 {
+// AddressSanitizer in a Debug build runs the loader several times slower.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double sanitizerSlowdown = 10.0;
+#else
+constexpr double sanitizerSlowdown = 1.0;
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr double sanitizerSlowdown = 10.0;
+#else
+constexpr double sanitizerSlowdown = 1.0;
+#endif
+
 class RobustnessProbe
 {
 public:
@@ -216,8 +230,9 @@ TEST (StateRobustness, MalformedBlobsNeverCrashHangOrLeaveARange)
     probe.feed (valid, "valid");
     EXPECT_EQ (parameterValues (*probe.processor), parameterValues (*source));
 
-    // Loading is linear in the text within the size limit; 2 s would be a quadratic blow-up or a hang.
-    EXPECT_LT (probe.slowestLoad, 2.0);
+    // Loading is linear in the text within the size limit; 2 s would be a quadratic blow-up or a hang
+    // (20 s in a sanitizer build, which runs several times slower).
+    EXPECT_LT (probe.slowestLoad, 2.0 * sanitizerSlowdown);
     EXPECT_GT (probe.loads, 6000);
 }
 
@@ -264,6 +279,13 @@ TEST (StateRobustness, OrdinaryDocumentsLoadExactlyAsTheFrameworkReadsThem)
         const auto blob = wrapStateText (text);
 
         loadState (*ours, blob);
+        // A mutation can make a name that is no XML name ("<PARAM 1d=...>"): the loader refuses the
+        // document, where the framework would assert and read it. The others must match.
+        if (! xmlTextIsSafeToParse (juce::String::fromUTF8 (text.data(), (int) text.size())))
+        {
+            EXPECT_EQ (parameterValues (*ours), defaults) << text;
+            continue;
+        }
         if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
         {
             const auto tree = juce::ValueTree::fromXml (*xml);
