@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -288,6 +289,16 @@ TEST (StateRobustness, OrdinaryDocumentsLoadExactlyAsTheFrameworkReadsThem)
         }
         if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
         {
+            // The value tree skips text elements (asserting in a Debug build): the same without them.
+            std::vector<juce::XmlElement*> pending { xml.get() };
+            while (! pending.empty())
+            {
+                auto* element = pending.back();
+                pending.pop_back();
+                element->deleteAllTextElements();
+                for (auto* child : element->getChildIterator())
+                    pending.push_back (child);
+            }
             const auto tree = juce::ValueTree::fromXml (*xml);
             if (tree.isValid())
                 framework->getParameterTree().replaceState (tree);
