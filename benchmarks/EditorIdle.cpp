@@ -124,7 +124,7 @@ int main (int argc, char** argv)
     empty.setSize (900, 400);
     const auto emptyWindow = measureWith (&empty, onScreen, seconds);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    HostedEditor editor (processor->createEditorIfNeeded());
     const auto withEditor = measureWith (editor.get(), onScreen, seconds);
     editor.reset();
 

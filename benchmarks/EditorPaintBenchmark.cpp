@@ -20,7 +20,7 @@ juce::Button* findButton (juce::Component& parent, const juce::String& component
 void runRepaint (benchmark::State& state, bool settingsPage, juce::Rectangle<int> dirty)
 {
     auto processor = makeProcessor();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    HostedEditor editor (processor->createEditorIfNeeded());
     if (settingsPage)
         if (auto* gear = findButton (*editor, "settings-button"))
             dynamic_cast<juce::Button::Listener&> (*editor).buttonClicked (gear);
@@ -48,7 +48,7 @@ void runRepaint (benchmark::State& state, bool settingsPage, juce::Rectangle<int
 void editorIdleTimerTick (benchmark::State& state)
 {
     auto processor = makeProcessor();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    HostedEditor editor (processor->createEditorIfNeeded());
     auto& timer = dynamic_cast<juce::Timer&> (*editor);
     for (auto _ : state)
         timer.timerCallback();

@@ -2,6 +2,8 @@
 #include "PluginEditor.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -94,6 +96,21 @@ void OrvellaAudioProcessor::resetStageMemories() noexcept
     deEsserMemory.reset();
     echoMemory.reset();
     reverbMemory.reset();
+}
+
+// Everything that carries signal, including what prepareToPlay keeps (the echo's style memories),
+// so that not one non-finite value survives. The meter holds, the smoothed controls and the MIDI
+// state carry on.
+void OrvellaAudioProcessor::clearSignalMemories() noexcept
+{
+    const auto levels = std::make_pair (gainStaging.inputLevelHold, gainStaging.outputLevelHold);
+    const auto peaks = std::make_pair (gainStaging.blockInputPeak, gainStaging.blockOutputPeak);
+    resetStageMemories();
+    std::tie (gainStaging.inputLevelHold, gainStaging.outputLevelHold) = levels;
+    std::tie (gainStaging.blockInputPeak, gainStaging.blockOutputPeak) = peaks;
+    echoMemory.echoAmbientSmoother = {};
+    echoMemory.echoTransmitterHighPass = {};
+    echoMemory.echoTransmitterLowpass = {};
 }
 
 void OrvellaAudioProcessor::readParameters() noexcept

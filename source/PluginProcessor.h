@@ -64,6 +64,9 @@ public:
     std::atomic<int> lastMidiCC { -1 };
     std::array<std::atomic<int>, numParameters> midiLearnCC;
 
+    // The input level that a NaN or infinite input sample shows on the meter: a full bar.
+    static constexpr float nonFiniteInputLevel = 1.0f;
+
     // Robot target, owned by the audio thread.
     int midiTargetNote = -1;
     float midiTargetFrequency = 440.0f;
@@ -94,6 +97,7 @@ private:
     void advanceSmoothing() noexcept;
     void advanceSharedPhases() noexcept;
     void resetStageMemories() noexcept;
+    void clearSignalMemories() noexcept;
     float processChannelSample (float input, int ch) noexcept;
 
     // MIDI: note target and controller learn.

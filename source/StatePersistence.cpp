@@ -1,23 +1,22 @@
 // The saved state: the parameter tree as single-line XML in the plug-in XML wrapper
 // ("VC2!", a 32-bit little-endian text length, the UTF-8 text, one zero byte).
 // Learn bindings, meters and signal memories are not part of it.
+#include "StatePersistence.h"
 #include "PluginProcessor.h"
 #include "XmlParseSafetyScan.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" read as a little-endian word
 constexpr int headerBytes = 8;
 
-// A saved state is a few kilobytes. Some shapes of XML cost the framework's parser and value
-// tree time that grows with the square of their size (long runs of character references in an
-// attribute, many distinct attribute or tag names), so a far larger text is refused rather than
-// letting it block the host for minutes.
-constexpr size_t maximumStateTextBytes = 256 * 1024;
+// The text of the largest blob readStateBlob takes (see StatePersistence.h).
+constexpr size_t maximumStateTextBytes = maximumStateBlobBytes - 9;
 
 // The text the wrapper holds, or nothing when the blob is not a state blob.
 std::optional<juce::String> stateTextFrom (const void* data, int sizeInBytes)
@@ -59,6 +58,19 @@ void dropValuesThatAreNotNumbers (juce::ValueTree& state)
         if (child.hasProperty (valueProperty) && std::isnan ((float) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
 }
+// Without recursion: the safety scan limits the depth, but a loop needs no stack at all.
+void removeTextElements (juce::XmlElement& root)
+{
+    std::vector<juce::XmlElement*> pending { &root };
+    while (! pending.empty())
+    {
+        auto* element = pending.back();
+        pending.pop_back();
+        element->deleteAllTextElements();
+        for (auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+}
 } // namespace
 
 void OrvellaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -68,21 +80,31 @@ void OrvellaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void OrvellaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::optional<juce::ValueTree> readStateBlob (const void* data, int sizeInBytes)
 {
     const auto text = stateTextFrom (data, sizeInBytes);
     if (! text || ! xmlTextIsSafeToParse (*text))
-        return;
+        return {};
 
     const auto xml = juce::parseXML (*text);
     if (xml == nullptr)
-        return;
+        return {};
+
+    // A value tree has no text: the framework would assert on every text element and skip it,
+    // so they are removed first, to the same result.
+    removeTextElements (*xml);
 
     // Any root tag is taken: only children whose "id" names a parameter move a parameter.
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
-        return;
+        return {};
 
     dropValuesThatAreNotNumbers (tree);
-    parameters.replaceState (tree);
+    return tree;
+}
+
+void OrvellaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto tree = readStateBlob (data, sizeInBytes))
+        parameters.replaceState (*tree);
 }

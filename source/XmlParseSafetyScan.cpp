@@ -123,6 +123,14 @@ private:
                 return StartTag::noElement;
         }
 
+        // The parser takes any run of its name characters as a tag name; the framework asserts
+        // on one that is not an XML name ("<1a>"), so such a document is not taken.
+        if (! isXmlName (input, endOfToken))
+        {
+            safe = false;
+            return StartTag::noElement;
+        }
+
         // The parser creates the element here, one level below the elements being read.
         if (elementDepth + 1 > maximumElementDepth)
         {
@@ -153,6 +161,11 @@ private:
                 const auto attributeNameEnd = findEndOfToken (input);
                 if (attributeNameEnd != input)
                 {
+                    if (! isXmlName (input, attributeNameEnd))
+                    {
+                        safe = false;
+                        return StartTag::childless;
+                    }
                     input = attributeNameEnd;
                     skipNextWhiteSpace();
 
@@ -515,6 +528,11 @@ private:
             return (legalChars[c >> 5] & (juce::uint32) (1 << (c & 31))) != 0;
 
         return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static bool isXmlName (CharPointer start, CharPointer end)
+    {
+        return juce::XmlElement::isValidXmlName (juce::String (start, end));
     }
 
     static CharPointer findEndOfToken (CharPointer p) noexcept

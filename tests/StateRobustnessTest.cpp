@@ -1,13 +1,28 @@
 // Loading damaged or hostile state blobs: no crash, no hang, every parameter within its range and
 // finite audio afterwards; and ordinary documents load exactly as the framework reads them.
 #include "StateBlobs.h"
+#include "XmlParseSafetyScan.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace
 {
+// AddressSanitizer in a Debug build runs the loader several times slower.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double sanitizerSlowdown = 10.0;
+#else
+constexpr double sanitizerSlowdown = 1.0;
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr double sanitizerSlowdown = 10.0;
+#else
+constexpr double sanitizerSlowdown = 1.0;
+#endif
+
 class RobustnessProbe
 {
 public:
@@ -259,8 +274,25 @@ TEST (StateRobustness, OrdinaryDocumentsLoadExactlyAsTheFrameworkReadsThem)
         const auto blob = wrapStateText (text);
 
         loadState (*ours, blob);
+        // A mutation can make a name that is no XML name ("<PARAM 1d=...>"): the loader refuses the
+        // document, where the framework would assert and read it. The others must match.
+        if (! xmlTextIsSafeToParse (juce::String::fromUTF8 (text.data(), (int) text.size())))
+        {
+            EXPECT_EQ (parameterValues (*ours), defaults) << text;
+            continue;
+        }
         if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
         {
+            // The value tree skips text elements (asserting in a Debug build): the same without them.
+            std::vector<juce::XmlElement*> pending { xml.get() };
+            while (! pending.empty())
+            {
+                auto* element = pending.back();
+                pending.pop_back();
+                element->deleteAllTextElements();
+                for (auto* child : element->getChildIterator())
+                    pending.push_back (child);
+            }
             const auto tree = juce::ValueTree::fromXml (*xml);
             if (tree.isValid())
                 framework->getParameterTree().replaceState (tree);

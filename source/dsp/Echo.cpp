@@ -71,6 +71,30 @@ void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) no
 }
 
 float softClip (float v, float drive) noexcept { return std::tanh (drive * v) / drive; }
+
+// The loop of "Ambient" has no soft clip of its own, and "Ping-Pong" adds half the other line to
+// the feedback, so at high feedback its loop gain exceeds 1 and the repeats would grow without end.
+// Where the loop has no clip, the fed-back part passes this limiter: unchanged up to 2 (+6 dBFS),
+// above that bent smoothly (slope 1 at the knee) towards a ceiling of 4 (+12 dBFS), which it never
+// reaches. A line then holds at most |input| + 4, whatever the settings.
+constexpr float feedbackKnee = 2.0f;
+constexpr float feedbackCeiling = 4.0f;
+
+float limitFeedback (float f) noexcept
+{
+    const float magnitude = std::abs (f);
+    if (magnitude <= feedbackKnee)
+        return f;
+    constexpr float range = feedbackCeiling - feedbackKnee;
+    return std::copysign (feedbackKnee + range * std::tanh ((magnitude - feedbackKnee) / range), f);
+}
+
+// Every style but "Ambient" ends in a tanh, and saturation adds one after the cuts: such a loop
+// stays bounded on its own, and its feedback is left exactly as it is.
+bool loopHasSoftClip (int style, float saturation) noexcept
+{
+    return saturation > 0.01f || (style >= 0 && style <= 6 && style != 5);
+}
 } // namespace
 
 float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
@@ -172,6 +196,8 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
         const int j = wrapIndex (m.echoWritePos[(size_t) other] - m.delay.otherLineBack[(size_t) ch]);
         f += 0.5f * feedback * m.echoLine[(size_t) other][(size_t) j];
     }
+    if (! loopHasSoftClip (block.echoStyle, saturation))
+        f = limitFeedback (f);
 
     line[(size_t) writePos] = x + f;
     if (++writePos == lineLength)

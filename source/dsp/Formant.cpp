@@ -2,6 +2,7 @@
 // added to the voice at half gain.
 #include "../PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
@@ -17,7 +18,10 @@ float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
         m.cachedFormant = formant;
         m.cachedSampleRate = sampleRate;
 
-        const float centre = 1000.0f * std::exp2 (formant / 12.0f); // 250 Hz to 4 kHz
+        // 250 Hz to 4 kHz. At or above half the sample rate the band-pass's damping term turns
+        // negative and its poles leave the unit circle, so at the lowest rates (below 8.9 kHz)
+        // the centre stays below 0.45 times the rate.
+        const float centre = std::min (1000.0f * std::exp2 (formant / 12.0f), 0.45f * sampleRate);
         const float w0 = juce::MathConstants<float>::twoPi * centre / sampleRate;
         const float s = std::sin (w0);
         const float c = std::cos (w0);

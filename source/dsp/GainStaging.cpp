@@ -3,9 +3,28 @@
 
 #include <cmath>
 
-float OrvellaAudioProcessor::applyInputGain (float x) noexcept
+namespace
 {
-    x *= smoothed[Param::inputGain];
+// A sample beyond +96 dBFS is no signal but a fault of whatever wrote it; limiting the input there
+// keeps every sum and product of the chain far from the float range, so no stage can overflow.
+constexpr float largestInput = 65536.0f;
+} // namespace
+
+// A NaN or an infinity in the input is taken as silence: one such sample must not poison every
+// memory of the chain. The input meter shows it as a full-scale peak, never as silence.
+float OrvellaAudioProcessor::applyInputGain (float input) noexcept
+{
+    // One comparison for every ordinary sample: it fails for NaN as well as for large values.
+    if (! (std::abs (input) <= largestInput))
+    {
+        if (! std::isfinite (input))
+        {
+            gainStaging.blockInputPeak = std::max (gainStaging.blockInputPeak, nonFiniteInputLevel);
+            return 0.0f;
+        }
+        input = std::copysign (largestInput, input);
+    }
+    const float x = input * smoothed[Param::inputGain];
     gainStaging.blockInputPeak = std::max (gainStaging.blockInputPeak, std::abs (x));
     return x;
 }
@@ -14,6 +33,15 @@ float OrvellaAudioProcessor::applyOutputGain (float x, int ch) noexcept
 {
     const float y = x * smoothed[Param::outputGain];
     const float out = y - gainStaging.outputDcInput[ch] + block.dcPole * gainStaging.outputDcOutput[ch];
+
+    // With a finite, limited input no stage makes a NaN or an infinity. Should one ever appear, it
+    // would stay in the memories until the next prepareToPlay: the chain starts afresh instead,
+    // and this sample is silent.
+    if (! std::isfinite (out))
+    {
+        clearSignalMemories();
+        return 0.0f;
+    }
     gainStaging.outputDcInput[ch] = y;
     gainStaging.outputDcOutput[ch] = out;
     gainStaging.blockOutputPeak = std::max (gainStaging.blockOutputPeak, std::abs (out));

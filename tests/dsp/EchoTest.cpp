@@ -512,6 +512,53 @@ TEST (Echo, FullFeedbackStaysBoundedWithATanhInTheLoop)
         }
 }
 
+TEST (Echo, FullFeedbackWithoutASoftClipStaysBoundedForAMinute)
+{
+    // "Ambient" without saturation has no tanh in its loop, and "Ping-Pong" adds half the other
+    // line, so the loop gain reaches about 1.5 at full feedback. The fed-back part is limited to
+    // below 4, so a line holds less than |x| + 4 (x the input, here at most 1). The read, the smoother
+    // and the high cut never exceed what the line holds, the wobble adds 0.5 %, the low cut at most
+    // doubles it: the wet output is below 2.01 (1 + 4), and the output DC blocker (absolute sum 2)
+    // at most doubles that. Full-scale noise goes in for the whole minute.
+    const float bound = 2.0f * 2.01f * (1.0f + 4.0f);
+    const int seconds = 60;
+    for (const float stereo : { 2.0f, 0.0f, 1.0f })
+    {
+        SCOPED_TRACE ("stereo " + std::to_string ((int) stereo));
+        auto processor = makeEcho (
+            { { P::echoTime, 0.05f }, { P::echoFeedback, 100.0f }, { P::echoStyle, 5.0f }, { P::echoStereo, stereo } });
+        float peak = 0.0f;
+        for (int second = 0; second < seconds; ++second)
+        {
+            const auto output = render (*processor, makeNoise (48000, (unsigned) (second + 1), 1.0f));
+            ASSERT_TRUE (allFinite (output)) << "after " << second << " s";
+            peak = std::max ({ peak, peakOf (output, 0), peakOf (output, 1) });
+        }
+        EXPECT_LE (peak, bound);
+    }
+}
+
+TEST (Echo, FullFeedbackStaysBoundedInEveryStyleAndStereoMode)
+{
+    // Ten seconds of full-scale noise at full feedback and the shortest time: the worst case for
+    // growth. The tanh styles stay below 4 S (see above); "Ambient" below the limiter's bound.
+    const float bound = 2.0f * 2.01f * (1.0f + 4.0f);
+    for (int style = 0; style <= 6; ++style)
+        for (const float stereo : { 0.0f, 1.0f, 2.0f })
+        {
+            auto processor = makeEcho ({ { P::echoTime, 0.01f },
+                                         { P::echoFeedback, 100.0f },
+                                         { P::echoLowCut, 20.0f },
+                                         { P::echoHighCut, 20000.0f },
+                                         { P::echoStyle, (float) style },
+                                         { P::echoStereo, stereo } });
+            const auto output = render (*processor, makeNoise (48000 * 10, 3, 1.0f));
+            EXPECT_TRUE (allFinite (output)) << "style " << style << ", stereo " << stereo;
+            for (int ch : { 0, 1 })
+                EXPECT_LE (peakOf (output, ch), bound) << "style " << style << ", stereo " << stereo;
+        }
+}
+
 TEST (Echo, PrepareToPlayClearsTheLoopButKeepsTheStyleMemories)
 {
     auto processor = makeEcho ({ { P::echoTime, 0.01f }, { P::echoStyle, 5.0f }, { P::echoFeedback, 50.0f } });

@@ -59,7 +59,7 @@ struct OpenEditor
     OrvellaAudioProcessorEditor* operator->() const { return editor.get(); }
 
     std::unique_ptr<OrvellaAudioProcessor> processor;
-    std::unique_ptr<OrvellaAudioProcessorEditor> editor;
+    std::unique_ptr<OrvellaAudioProcessorEditor, EditorCloser> editor;
 };
 
 // Lets parameter changes made on other threads reach the controls, as a host's automation does.

@@ -443,7 +443,7 @@ TEST (UpdateCheck, DestroyingTheProcessorEndsAPendingCheck)
     ASSERT_TRUE (server.isListening());
 
     auto processor = makeProcessor();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    HostedEditor editor (processor->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
 
     auto settings = loopbackSettings (server);

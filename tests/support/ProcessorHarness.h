@@ -15,6 +15,17 @@ struct ProcessorInspector;
 std::unique_ptr<OrvellaAudioProcessor> makeProcessor (double sampleRate = 48000.0, int blockSize = 512,
                                                       int numChannels = 2);
 
+// Closes an editor as a host does: the processor is told before the editor goes away.
+struct EditorCloser
+{
+    void operator() (juce::AudioProcessorEditor* editor) const
+    {
+        editor->processor.editorBeingDeleted (editor);
+        delete editor;
+    }
+};
+using HostedEditor = std::unique_ptr<juce::AudioProcessorEditor, EditorCloser>;
+
 // Sets a parameter as the host would, in the parameter's own units (a choice takes its index).
 void setParameter (OrvellaAudioProcessor& processor, Param::Index index, float value);
 float getParameter (OrvellaAudioProcessor& processor, Param::Index index);

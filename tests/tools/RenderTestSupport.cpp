@@ -82,6 +82,16 @@ std::string shellQuoted (const std::string& text)
         quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
     return quoted + "'";
 }
+
+// A Debug build of the framework prints its version ("JUCE v7.0.5") on stderr as the program
+// starts; it is no message of the renderer's.
+std::string withoutDebugBanner (const std::string& err)
+{
+    if (err.rfind ("JUCE v", 0) != 0)
+        return err;
+    const auto end = err.find ('\n');
+    return end == std::string::npos ? std::string() : err.substr (end + 1);
+}
 } // namespace
 
 ProgramResult runRenderProgram (const std::vector<std::string>& arguments)
@@ -94,7 +104,9 @@ ProgramResult runRenderProgram (const std::vector<std::string>& arguments)
     const auto outFile = scratch.getChildFile ("orvella-render-out-" + unique + ".txt");
     const auto errFile = scratch.getChildFile ("orvella-render-err-" + unique + ".txt");
 
-    std::string command = shellQuoted (ORVELLA_RENDER_PROGRAM);
+    // A hang (the framework's XML reader once looped for ever on a crafted state) fails the test
+    // instead of stalling the suite.
+    std::string command = "timeout --signal=KILL 120 " + shellQuoted (ORVELLA_RENDER_PROGRAM);
     for (const auto& argument : arguments)
         command += " " + shellQuoted (argument);
     command += " > " + shellQuoted (pathOf (outFile)) + " 2> " + shellQuoted (pathOf (errFile)) + " < /dev/null";
@@ -103,7 +115,7 @@ ProgramResult runRenderProgram (const std::vector<std::string>& arguments)
     const int status = std::system (command.c_str());
     result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     result.out = outFile.loadFileAsString().toStdString();
-    result.err = errFile.loadFileAsString().toStdString();
+    result.err = withoutDebugBanner (errFile.loadFileAsString().toStdString());
     outFile.deleteFile();
     errFile.deleteFile();
     return result;

@@ -100,7 +100,8 @@ RenderOptions parseArguments (const juce::StringArray& arguments)
             attached = argument.fromFirstOccurrenceOf ("=", false, false);
         }
         const auto value = [&] { return reader.valueFor (option, attached); };
-        const bool isSwitch = option == "-h" || option == "--help" || option == "--list-parameters";
+        const bool isSwitch = option == "-h" || option == "--help" || option == "--list-parameters" || option == "-f" ||
+                              option == "--force";
         if (isSwitch && attached)
             throw UsageError (option.toStdString() + " takes no value");
 
@@ -108,6 +109,8 @@ RenderOptions parseArguments (const juce::StringArray& arguments)
             options.showHelp = true;
         else if (option == "--list-parameters")
             options.listParameters = true;
+        else if (option == "-f" || option == "--force")
+            options.force = true;
         else if (option == "-o" || option == "--output")
             options.outputFile = value();
         else if (option == "-d" || option == "--out-dir")
@@ -175,6 +178,8 @@ Options:
                         each event takes effect at the start of the block it falls in
   --bpm N               the host tempo reported to the processor (default: none, the processor uses 120)
   --block N             samples per processBlock call, 1 to 65536 (default 512)
+  -f, --force           replaces outputs (and a --save-state file) that are write-protected;
+                        without it they are left alone and reported, as cp does
   --list-parameters     lists every parameter id with its range, choices and default
   -h, --help            shows this text
 
@@ -184,6 +189,9 @@ followed (an echo repeat can come up to 3 s after the sound it repeats), and the
 longer than the processor's reported tail of 12 seconds.
 
 Every output is written under a temporary name in its folder and renamed when it is complete.
+Input files are checked before they are read: a header that declares more than the file holds,
+or a sample rate outside 8000 to 768000 Hz, is reported as a damaged file. An output that is one
+of the inputs (under any path, through links too) is refused.
 Exit status: 0 done, 1 a file could not be read or written, 2 a mistake in the command line,
 130 interrupted.
 )";

@@ -23,6 +23,7 @@ struct RenderOptions
     juce::String midiFile;
     std::optional<double> bpm;
     int blockSize = 512;
+    bool force = false; // -f: replace write-protected outputs, as cp -f does
     bool showHelp = false;
     bool listParameters = false;
 };

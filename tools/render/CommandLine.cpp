@@ -37,10 +37,12 @@ std::vector<RenderJob> planJobs (const RenderOptions& options)
     for (size_t i = 0; i < jobs.size(); ++i)
     {
         outputFormatFor (jobs[i].output, options.sampleFormat);
-        if (jobs[i].output == jobs[i].input)
-            throw UsageError ("the output " + quoted (jobs[i].output) + " would overwrite its input");
+        for (const auto& job : jobs)
+            if (isSameFile (jobs[i].output, job.input))
+                throw UsageError ("the output " + quoted (jobs[i].output) + " would overwrite its input " +
+                                  quoted (job.input));
         for (size_t j = 0; j < i; ++j)
-            if (jobs[j].output == jobs[i].output)
+            if (jobs[j].output == jobs[i].output || isSameFile (jobs[j].output, jobs[i].output))
                 throw UsageError ("two inputs would both be written to " + quoted (jobs[i].output));
     }
 
@@ -65,18 +67,19 @@ RenderSettings settingsFrom (const RenderOptions& options)
     settings.sampleFormat = options.sampleFormat;
     settings.blockSize = options.blockSize;
     settings.bpm = options.bpm;
+    settings.force = options.force;
     if (options.midiFile.isNotEmpty())
         settings.midi = readMidiFile (resolvePath (options.midiFile));
     return settings;
 }
 
-void saveState (const ProcessorSettings& settings, const juce::File& target)
+void saveState (const ProcessorSettings& settings, const juce::File& target, bool force)
 {
     const auto processor = std::make_unique<OrvellaAudioProcessor>();
     applySettings (*processor, settings);
     juce::MemoryBlock state;
     processor->getStateInformation (state);
-    writeFileAtomically (target, state);
+    writeFileAtomically (target, state, force);
 }
 
 void printError (Console& console, const std::exception& error)
@@ -107,7 +110,7 @@ int runCommandLine (const juce::StringArray& arguments, Console& console)
         settings = settingsFrom (options);
         jobs = planJobs (options);
         if (options.saveStateFile.isNotEmpty())
-            saveState (settings.processor, resolvePath (options.saveStateFile));
+            saveState (settings.processor, resolvePath (options.saveStateFile), options.force);
     }
     catch (const UsageError& error)
     {

@@ -1,8 +1,15 @@
 #include "FileIO.h"
+#include "AudioFileCheck.h"
 #include "RenderError.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -21,6 +28,11 @@ void checkFolderOf (const juce::File& target)
         throw RenderError ("the folder of " + quoted (target) + " does not exist");
     if (target.isDirectory())
         throw RenderError (quoted (target) + " is a folder");
+}
+
+std::string rateText (double rate)
+{
+    return rate < 1.0e15 ? std::to_string ((long long) std::llround (rate)) : "more than 10^15";
 }
 
 juce::int64 toSamplePosition (double seconds, double sampleRate)
@@ -53,11 +65,16 @@ std::unique_ptr<juce::AudioFormatReader> openAudioInput (const juce::File& file)
     if (! file.hasReadAccess())
         throw RenderError ("no permission to read " + quoted (file));
 
+    checkAudioFileContents (file);
     std::unique_ptr<juce::AudioFormatReader> reader (audioFormats().createReaderFor (file));
     if (reader == nullptr)
         throw RenderError ("cannot read " + quoted (file) + ": not a WAV, AIFF or FLAC file, or damaged");
-    if (reader->sampleRate <= 0.0 || reader->numChannels == 0 || reader->lengthInSamples < 0)
+    if (reader->numChannels == 0 || reader->lengthInSamples < 0)
         throw RenderError ("cannot read " + quoted (file) + ": its header is damaged");
+    // Checked before anything is sized by the rate: the tail buffer holds 12 s of it.
+    if (! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
+        throw RenderError ("cannot render " + quoted (file) + ": its sample rate of " + rateText (reader->sampleRate) +
+                           " Hz is outside the 8000 to 768000 Hz " + "the renderer takes (a damaged header?)");
     if (reader->numChannels > 2)
         throw RenderError (quoted (file) + " has " + std::to_string (reader->numChannels) +
                            " channels; only mono and stereo files can be rendered");
@@ -142,29 +159,92 @@ juce::MidiMessageSequence readMidiFile (const juce::File& file)
         throw RenderError ("cannot read " + quoted (file) + ": not a standard MIDI file");
     midiFile.convertTimestampTicksToSeconds();
 
-    juce::MidiMessageSequence events;
+    // Sorted once, in time order and file order within a time, then appended: adding events one
+    // by one to a sequence searches for each one's place.
+    std::vector<const juce::MidiMessage*> messages;
     for (int track = 0; track < midiFile.getNumTracks(); ++track)
         for (const auto* holder : *midiFile.getTrack (track))
             if (! holder->message.isMetaEvent())
-                events.addEvent (holder->message); // in time order, file order within a time
+                messages.push_back (&holder->message);
+    std::stable_sort (messages.begin(), messages.end(),
+                      [] (const auto* a, const auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
+
+    juce::MidiMessageSequence events;
+    for (const auto* message : messages)
+        events.addEvent (*message); // at the end: nothing is later
     return events;
+}
+
+void appendMidiEvent (juce::MidiBuffer& buffer, const juce::uint8* data, int size, int samplePosition)
+{
+    // The buffer's own layout: the position, the size, the bytes. MidiBuffer::addEvent finds an
+    // event's place by walking the buffer from its start, which makes n events cost n squared.
+    const auto position = (juce::int32) samplePosition;
+    const auto length = (juce::uint16) size;
+    const auto* positionBytes = reinterpret_cast<const juce::uint8*> (&position);
+    const auto* lengthBytes = reinterpret_cast<const juce::uint8*> (&length);
+    buffer.data.addArray (positionBytes, (int) sizeof (position));
+    buffer.data.addArray (lengthBytes, (int) sizeof (length));
+    buffer.data.addArray (data, size);
 }
 
 juce::MidiBuffer placeMidiEvents (const juce::MidiMessageSequence& events, double sampleRate)
 {
     juce::MidiBuffer placed;
-    for (const auto* holder : events)
+    for (const auto* holder : events) // in time order, so the positions never fall
     {
         const auto position = toSamplePosition (holder->message.getTimeStamp(), sampleRate);
-        if (position >= 0 && position <= std::numeric_limits<int>::max())
-            placed.addEvent (holder->message, (int) position);
+        const auto size = holder->message.getRawDataSize();
+        if (position >= 0 && position <= std::numeric_limits<int>::max() && size > 0 && size <= 0xffff)
+            appendMidiEvent (placed, holder->message.getRawData(), size, (int) position);
     }
     return placed;
 }
 
-void writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data)
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    // The files themselves, so a symlinked folder, a symlink or a hard link is seen through.
+    struct stat statA
+    {
+    }, statB {};
+    if (stat (a.getFullPathName().toRawUTF8(), &statA) == 0 && stat (b.getFullPathName().toRawUTF8(), &statB) == 0)
+        return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+    return canonicalPath (a) == canonicalPath (b);
+}
+
+juce::String canonicalPath (const juce::File& file)
+{
+    // A file that does not exist yet: its folder's real path and its name.
+    char resolved[PATH_MAX];
+    if (realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::String::fromUTF8 (resolved);
+    const auto parent = file.getParentDirectory();
+    if (parent != file && realpath (parent.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::File (juce::String::fromUTF8 (resolved)).getChildFile (file.getFileName()).getFullPathName();
+    return file.getFullPathName();
+}
+
+bool isWriteProtected (const juce::File& file)
+{
+    // The permission bits, not access(2): for root every file is writable, and cp still asks.
+    struct stat info
+    {
+    };
+    if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ! file.hasWriteAccess();
+}
+
+void checkReplaceable (const juce::File& target, bool force)
+{
+    if (! force && isWriteProtected (target))
+        throw RenderError (quoted (target) + " is write-protected; -f (--force) replaces it");
+}
+
+void writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data, bool force)
 {
     checkFolderOf (target);
+    checkReplaceable (target, force);
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     if (! temporary.getFile().replaceWithData (data.getData(), data.getSize()))
         throw RenderError ("cannot write " + quoted (target));

@@ -44,8 +44,22 @@ private:
 // Throws RenderError.
 juce::MidiMessageSequence readMidiFile (const juce::File& file);
 
-// The events placed at their sample positions for a sample rate.
+// The events placed at their sample positions for a sample rate; time taken grows linearly with
+// the number of events.
 juce::MidiBuffer placeMidiEvents (const juce::MidiMessageSequence& events, double sampleRate);
 
-// Writes the data under a temporary name and renames it into place. Throws RenderError.
-void writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data);
+// Appends an event at a position no earlier than the buffer's last one, in constant time.
+void appendMidiEvent (juce::MidiBuffer& buffer, const juce::uint8* data, int size, int samplePosition);
+
+// Whether two paths name one file: the same device and inode when both exist, else the same
+// canonical path (symlinks resolved).
+bool isSameFile (const juce::File& a, const juce::File& b);
+juce::String canonicalPath (const juce::File& file);
+
+// An existing regular file without write permission. Throws RenderError for one unless force.
+bool isWriteProtected (const juce::File& file);
+void checkReplaceable (const juce::File& target, bool force);
+
+// Writes the data under a temporary name and renames it into place. Throws RenderError, also for
+// a write-protected target unless force.
+void writeFileAtomically (const juce::File& target, const juce::MemoryBlock& data, bool force = false);

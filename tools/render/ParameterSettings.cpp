@@ -1,6 +1,10 @@
 #include "ParameterSettings.h"
 #include "Arguments.h"
 #include "RenderError.h"
+#include "StatePersistence.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -80,9 +84,11 @@ float parseContinuous (const ParameterInfo& info, const juce::String& text, cons
     const auto number = parseNumber (text);
     if (! number)
         throw UsageError (context + ": not a number (the range is " + rangeText (info).toStdString() + ")");
-    if (*number < info.minimum || *number > info.maximum)
+    // The limits are floats: compared as a double, "0.2" would fall below a minimum of 0.2f.
+    const auto value = std::abs (*number) < 1.0e30 ? (float) *number : std::numeric_limits<float>::infinity();
+    if (value < info.minimum || value > info.maximum)
         throw UsageError (context + ": out of range (" + rangeText (info).toStdString() + ")");
-    return (float) *number;
+    return value;
 }
 } // namespace
 
@@ -116,17 +122,36 @@ ParameterAssignment parseAssignment (const juce::String& text)
 juce::MemoryBlock readStateFile (const juce::File& file)
 {
     const auto name = file.getFullPathName().toStdString();
-    if (! file.existsAsFile())
+    if (file.isDirectory())
+        throw RenderError ("the state file '" + name + "' is a folder");
+    if (! file.exists())
         throw RenderError ("cannot find the state file '" + name + "'");
 
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        throw RenderError ("cannot read the state file '" + name + "'");
+    // Read at most one byte more than a state can hold, whatever the file claims to be: a device
+    // such as /dev/zero or a pipe has no size to look at beforehand.
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        throw RenderError ("cannot read the state file '" + name +
+                           "': " + stream.getStatus().getErrorMessage().toStdString());
+    juce::MemoryBlock data (maximumStateBlobBytes + 1);
+    size_t size = 0;
+    while (size < data.getSize())
+    {
+        const int got = stream.read (static_cast<char*> (data.getData()) + size, (int) (data.getSize() - size));
+        if (got <= 0)
+            break;
+        size += (size_t) got;
+    }
+    if (size > maximumStateBlobBytes)
+        throw RenderError ("'" + name + "' is too large for a saved Orvella state (at most " +
+                           std::to_string (maximumStateBlobBytes) + " bytes)");
+    data.setSize (size);
 
-    // The same reading the processor does, but a file that it would quietly ignore is an error here.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->hasTagName ("PARAMETERS"))
-        throw RenderError ("'" + name + "' is not a saved Orvella state");
+    // The same guarded reading the processor does, but a file that it would quietly ignore is an
+    // error here, and so is a document that is not a parameter tree.
+    const auto tree = readStateBlob (data.getData(), (int) data.getSize());
+    if (! tree || ! tree->hasType ("PARAMETERS"))
+        throw RenderError ("'" + name + "' is not a saved Orvella state, or it is damaged");
     return data;
 }
 

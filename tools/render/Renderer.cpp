@@ -8,21 +8,38 @@
 
 namespace
 {
-float peakOf (const juce::AudioBuffer<float>& buffer, int start, int numSamples)
+// The largest magnitude of the finite samples; the others are counted, so a report cannot pass
+// over a NaN or an infinity the way a plain maximum does.
+float peakOf (const juce::AudioBuffer<float>& buffer, int start, int numSamples, juce::int64& nonFinite)
 {
     float peak = 0.0f;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        peak = std::max (peak, buffer.getMagnitude (ch, start, numSamples));
+    {
+        const float* samples = buffer.getReadPointer (ch);
+        for (int i = start; i < start + numSamples; ++i)
+        {
+            if (std::isfinite (samples[i]))
+                peak = std::max (peak, std::abs (samples[i]));
+            else
+                ++nonFinite;
+        }
+    }
     return peak;
 }
 
-// The block's events, moved to positions inside the block.
-void takeBlockEvents (const juce::MidiBuffer& all, juce::int64 blockStart, int blockSize, juce::MidiBuffer& block)
+// The block's events, moved to positions inside the block. The cursor walks the whole render's
+// events once, so the cost grows with their number, not with their number times the blocks.
+void takeBlockEvents (juce::MidiBufferIterator& cursor, const juce::MidiBufferIterator& end, juce::int64 blockStart,
+                      int blockSize, juce::MidiBuffer& block)
 {
     block.clear();
-    if (all.isEmpty() || blockStart > std::numeric_limits<int>::max() - blockSize)
-        return;
-    block.addEvents (all, (int) blockStart, blockSize, -(int) blockStart);
+    for (; cursor != end; ++cursor)
+    {
+        const auto event = *cursor;
+        if ((juce::int64) event.samplePosition >= blockStart + blockSize)
+            break;
+        appendMidiEvent (block, event.data, event.numBytes, (int) (event.samplePosition - blockStart));
+    }
 }
 } // namespace
 
@@ -90,6 +107,7 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
 {
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
     const auto reader = openAudioInput (job.input);
+    checkReplaceable (job.output, settings.force);
 
     RenderSummary summary;
     summary.sampleRate = reader->sampleRate;
@@ -109,6 +127,8 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
     // The input followed by silence is one stream, cut into whole blocks from its first sample.
     juce::AudioBuffer<float> block (summary.numChannels, blockSize);
     juce::MidiBuffer blockMidi;
+    auto midiCursor = midi.cbegin();
+    const auto midiEnd = midi.cend();
     for (juce::int64 start = 0;; start += blockSize)
     {
         const int inputCount = (int) juce::jlimit<juce::int64> (0, blockSize, summary.inputSamples - start);
@@ -118,17 +138,19 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
             if (! reader->read (&block, 0, inputCount, start, true, true))
                 throw RenderError ("cannot read '" + job.input.getFullPathName().toStdString() + "' past sample " +
                                    std::to_string (start) + ": the file is damaged");
-            summary.inputPeak = std::max (summary.inputPeak, peakOf (block, 0, inputCount));
+            summary.inputPeak =
+                std::max (summary.inputPeak, peakOf (block, 0, inputCount, summary.nonFiniteInputSamples));
         }
 
-        takeBlockEvents (midi, start, blockSize, blockMidi);
+        takeBlockEvents (midiCursor, midiEnd, start, blockSize, blockMidi);
         playHead.moveTo (start);
         processor->processBlock (block, blockMidi);
 
         if (inputCount > 0)
         {
             output.write (block, 0, inputCount);
-            summary.outputPeak = std::max (summary.outputPeak, peakOf (block, 0, inputCount));
+            summary.outputPeak =
+                std::max (summary.outputPeak, peakOf (block, 0, inputCount, summary.nonFiniteOutputSamples));
         }
         tail.append (block, inputCount, blockSize - inputCount);
         summary.renderedSamples = start + blockSize;
@@ -141,7 +163,8 @@ RenderSummary renderFile (const RenderJob& job, const RenderSettings& settings, 
     }
 
     output.write (tail.samples(), 0, tail.length());
-    summary.outputPeak = std::max (summary.outputPeak, peakOf (tail.samples(), 0, tail.length()));
+    summary.outputPeak =
+        std::max (summary.outputPeak, peakOf (tail.samples(), 0, tail.length(), summary.nonFiniteOutputSamples));
     summary.outputSamples = summary.inputSamples + tail.length();
     output.commit();
 

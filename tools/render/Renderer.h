@@ -15,6 +15,7 @@ struct RenderSettings
     int blockSize = 512;
     std::optional<double> bpm;
     std::optional<juce::MidiMessageSequence> midi; // timestamps in seconds
+    bool force = false;                            // replace write-protected outputs
 };
 
 struct RenderJob
@@ -28,10 +29,12 @@ struct RenderSummary
     double sampleRate = 0.0;
     int numChannels = 0;
     juce::int64 inputSamples = 0;
-    juce::int64 outputSamples = 0;   // input plus the kept tail
-    juce::int64 renderedSamples = 0; // everything processBlock ran over, the discarded quiet end included
-    float inputPeak = 0.0f;          // linear, of the file as read
-    float outputPeak = 0.0f;         // linear, of what was written, before any 24-bit clipping
+    juce::int64 outputSamples = 0;          // input plus the kept tail
+    juce::int64 renderedSamples = 0;        // everything processBlock ran over, the discarded quiet end included
+    float inputPeak = 0.0f;                 // linear, of the file as read
+    float outputPeak = 0.0f;                // linear, of what was written, before any 24-bit clipping
+    juce::int64 nonFiniteInputSamples = 0;  // NaN or infinite, left out of the peak; silence to the processor
+    juce::int64 nonFiniteOutputSamples = 0; // left out of the peak
     double wallSeconds = 0.0;
 };
 

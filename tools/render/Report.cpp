@@ -28,8 +28,12 @@ juce::String summaryLine (const RenderJob& job, const RenderSummary& summary, Sa
          << secondsText (summary.inputSamples, summary.sampleRate) << " + "
          << secondsText (tailSamples, summary.sampleRate) << " tail, "
          << juce::String (juce::roundToInt (summary.sampleRate)) << " Hz "
-         << (summary.numChannels == 1 ? "mono" : "stereo") << ", peak in " << decibelsText (summary.inputPeak)
-         << ", out " << decibelsText (summary.outputPeak);
+         << (summary.numChannels == 1 ? "mono" : "stereo") << ", peak in " << decibelsText (summary.inputPeak);
+    if (summary.nonFiniteInputSamples > 0)
+        line << " (" << juce::String (summary.nonFiniteInputSamples) << " NaN or infinite samples, taken as silence)";
+    line << ", out " << decibelsText (summary.outputPeak);
+    if (summary.nonFiniteOutputSamples > 0)
+        line << " (and " << juce::String (summary.nonFiniteOutputSamples) << " NaN or infinite samples)";
     if (sampleFormat == SampleFormat::int24 && summary.outputPeak > 1.0f)
         line << " (clipped at 0 dBFS in 24-bit; --format float keeps it)";
     line << ", " << juce::String (juce::roundToInt (realtime)) << "x realtime";
