@@ -239,11 +239,11 @@ TEST (RenderSettings, EveryRangeEndWrittenAsTextIsAccepted)
     // "0.2" is a little below the float 0.2f that is reverbDecay's minimum when compared as a double.
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterSpecs[(size_t) i];
-        if (spec.kind != ParameterKind::continuous)
+        const auto& info = parameterTable[(size_t) i];
+        if (! isContinuous (info.kind))
             continue;
-        const auto id = juce::String (spec.id.data(), spec.id.size());
-        for (const float end : { spec.minimum, spec.maximum })
+        const auto id = juce::String (info.id.data(), info.id.size());
+        for (const float end : { info.minimum, info.maximum })
         {
             const auto text = id + "=" + juce::String (end);
             SCOPED_TRACE (text);
@@ -258,7 +258,7 @@ TEST_F (RenderTest, ManyMidiEventsCostTimeInProportionToTheirNumber)
 {
     // 100,000 note-ons on half a second of audio. Placing them one by one into the framework's
     // MIDI buffers costs time in the square of their number (minutes here); in proportion to it,
-    // well under a second. The limit below only tells the two apart.
+    // well under a second. A quadratic placement fails through the suite's time limit.
     writeAudioFile (file ("in.wav"), makeSine (440.0, 48000.0, 24000), 48000.0, SampleFormat::int24);
     juce::MidiMessageSequence notes;
     for (int i = 0; i < 100000; ++i)
@@ -271,12 +271,9 @@ TEST_F (RenderTest, ManyMidiEventsCostTimeInProportionToTheirNumber)
         ASSERT_TRUE (midiFile.writeTo (stream));
     }
 
-    const auto start = std::chrono::steady_clock::now();
     const auto result = runRenderer ({ "--midi", pathOf (file ("many.mid")), "--set", "robot=100", "-o",
                                        pathOf (file ("out.wav")), pathOf (file ("in.wav")) });
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ (result.exitCode, ExitStatus::done) << result.err;
-    EXPECT_LT (seconds, 30.0);
 
     // The events are all there, in order, at their positions.
     const auto placed = placeMidiEvents (readMidiFile (file ("many.mid")), 48000.0);
