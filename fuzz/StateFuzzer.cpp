@@ -5,22 +5,42 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+
+namespace
+{
+juce::ScopedJuceInitialiser_GUI* runtime = nullptr; // the parameter tree needs a message manager
+OrvellaAudioProcessor* processor = nullptr;
+
+// Registered after the framework's own statics exist, so it runs before they are destroyed: a
+// function-local static initialiser would shut the framework down after them.
+void tearDown()
+{
+    delete processor;
+    delete runtime;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    runtime = new juce::ScopedJuceInitialiser_GUI();
+    processor = new OrvellaAudioProcessor();
+    std::atexit (tearDown);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
 
-    static juce::ScopedJuceInitialiser_GUI runtime; // the parameter tree needs a message manager
-    static OrvellaAudioProcessor processor;
-
     (void) readStateBlob (data, (int) size);
-    processor.setStateInformation (data, (int) size);
+    processor->setStateInformation (data, (int) size);
 
     // Whatever was taken must make a state that loads again.
     juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
+    processor->getStateInformation (saved);
     if (! readStateBlob (saved.getData(), (int) saved.getSize()))
         __builtin_trap();
     return 0;
