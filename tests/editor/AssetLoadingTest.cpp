@@ -31,6 +31,13 @@ void write (const juce::File& target, const juce::MemoryBlock& bytes)
     target.replaceWithData (bytes.getData(), bytes.getSize());
 }
 
+// The bytes of a string literal, without its terminating zero (the literals hold zero bytes too).
+template <size_t n>
+juce::MemoryBlock bytesOf (const char (&text)[n])
+{
+    return juce::MemoryBlock (text, n - 1);
+}
+
 juce::MemoryBlock bytesOf (const char* text, size_t size) { return juce::MemoryBlock (text, size); }
 
 // How many pixels carry any ink at all.
@@ -79,10 +86,10 @@ TEST (KnobFileDecoding, ReadsPlainAndKmFilesAndRejectsBrokenOnes)
     const Case cases[] {
         { "plain.png", png, true },
         { "header.km", AssetGeneration::kmBytes (picture, 1), true },
-        { "eight-bytes.km", bytesOf ("KM\1\1\0\0\0\0", 8), false },
-        { "corrupt-body.km", bytesOf ("KM\1\1\0\0\0\0this is not a chunk sequence", 40), false },
+        { "eight-bytes.km", bytesOf ("KM\1\1\0\0\0\0"), false },
+        { "corrupt-body.km", bytesOf ("KM\1\1\0\0\0\0this is not a chunk sequence"), false },
         { "empty.png", {}, false },
-        { "text.png", bytesOf ("plain text, no picture", 22), false },
+        { "text.png", bytesOf ("plain text, no picture"), false },
     };
 
     for (const auto& c : cases)
@@ -279,14 +286,14 @@ TEST (AssetLoaders, UnreadableFilesGiveEmptyResultsWithoutCrashing)
         using OrvellaAssets::Asset;
         using OrvellaAssets::fileName;
         const auto folder = FreshProcess::scratchFolder();
-        write (folder.getChildFile (fileName (Asset::switchKnob)), bytesOf ("KM\1\2\0\0\0\0", 8));
+        write (folder.getChildFile (fileName (Asset::switchKnob)), bytesOf ("KM\1\2\0\0\0\0"));
         write (folder.getChildFile (fileName (Asset::rotaryKnob)),
-               bytesOf ("KM\1\2\0\0\0\0garbage after the header", 32));
+               bytesOf ("KM\1\2\0\0\0\0garbage after the header"));
         write (folder.getChildFile (fileName (Asset::monoFont)),
-               bytesOf ("\0\1\0\0 these bytes are not a font at all", 40));
+               bytesOf ("\0\1\0\0 these bytes are not a font at all"));
         write (folder.getChildFile (fileName (Asset::logoFont)), {});
         folder.getChildFile (fileName (Asset::woodTexture)).createDirectory();
-        write (folder.getChildFile (fileName (Asset::settingsIcon)), bytesOf ("<svg><path", 10));
+        write (folder.getChildFile (fileName (Asset::settingsIcon)), bytesOf ("<svg><path"));
         return folder;
     };
     EXPECT_IN_FRESH_PROCESS (makeFolder,
