@@ -1,5 +1,5 @@
 // Where every control sits at 900 x 400, and which controls each page shows.
-#include "editor/EditorInspector.h"
+#include "editor/EditorProbe.h"
 
 #include <gtest/gtest.h>
 

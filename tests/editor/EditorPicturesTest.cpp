@@ -1,6 +1,6 @@
 // Renders each of the eight pages and the settings face headless into build/pictures/, to be
 // looked at; the test itself checks only that every page draws something of its own.
-#include "editor/EditorInspector.h"
+#include "editor/EditorProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editor's controls: size, what each control is bound to, its texts, the boxes' items, the
 // knobs' defaults and the listen button.
-#include "editor/EditorInspector.h"
+#include "editor/EditorProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The 58 MIDI learn rows the editor creates hidden: their order, names, IDs and texts, and the
 // learn protocol with the processor.
-#include "editor/EditorInspector.h"
+#include "editor/EditorProbe.h"
 
 #include <gtest/gtest.h>
 

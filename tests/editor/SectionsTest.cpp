@@ -1,6 +1,6 @@
 // Enablement follows the section switches, tabs select one page and light their lamps, and the
 // sync division box plays the note value it shows.
-#include "editor/EditorInspector.h"
+#include "editor/EditorProbe.h"
 #include "support/StageSettings.h"
 
 #include <gtest/gtest.h>
