@@ -64,6 +64,7 @@ TEST (AudioThread, AllocationCounterSeesAnAllocation)
         allocations = counter.allocations();
         deallocations = counter.deallocations();
     }
-    EXPECT_EQ (allocations, 2u);
-    EXPECT_EQ (deallocations, 2u);
+    // Under AddressSanitizer the sanitizer keeps the malloc family; operator new is still counted.
+    EXPECT_EQ (allocations, AllocationCounter::countsTheMallocFamily ? 2u : 1u);
+    EXPECT_EQ (deallocations, AllocationCounter::countsTheMallocFamily ? 2u : 1u);
 }

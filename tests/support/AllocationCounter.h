@@ -14,6 +14,10 @@ public:
     std::size_t allocations() const noexcept;
     std::size_t deallocations() const noexcept;
 
+    // False under AddressSanitizer, which keeps the malloc family to itself: then only operator
+    // new and delete are counted.
+    static const bool countsTheMallocFamily;
+
 private:
     std::size_t allocationsAtStart, deallocationsAtStart;
 };
