@@ -58,6 +58,8 @@ void dropValuesThatAreNotNumbers (juce::ValueTree& state)
         if (child.hasProperty (valueProperty) && std::isnan ((float) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
 }
+} // namespace
+
 // Without recursion: the safety scan limits the depth, but a loop needs no stack at all.
 void removeTextElements (juce::XmlElement& root)
 {
@@ -71,7 +73,6 @@ void removeTextElements (juce::XmlElement& root)
             pending.push_back (child);
     }
 }
-} // namespace
 
 void OrvellaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

@@ -15,3 +15,7 @@ constexpr std::size_t maximumStateBlobBytes = 256 * 1024 + 9;
 // The tree that the blob holds, or nothing when the processor would leave its parameters as they
 // are: not a state blob, text that is not safe to parse or does not parse, no root element.
 std::optional<juce::ValueTree> readStateBlob (const void* data, int sizeInBytes);
+
+// Drops every text element of the document: the value tree skips them (asserting in a Debug
+// build), so loading without them gives the same tree.
+void removeTextElements (juce::XmlElement& root);

@@ -1,6 +1,7 @@
 // Loading damaged or hostile state blobs: no crash, no hang, every parameter within its range and
 // finite audio afterwards; and ordinary documents load exactly as the framework reads them.
 #include "StateBlobs.h"
+#include "StatePersistence.h"
 #include "XmlParseSafetyScan.h"
 
 #include <cmath>
@@ -284,15 +285,7 @@ TEST (StateRobustness, OrdinaryDocumentsLoadExactlyAsTheFrameworkReadsThem)
         if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
         {
             // The value tree skips text elements (asserting in a Debug build): the same without them.
-            std::vector<juce::XmlElement*> pending { xml.get() };
-            while (! pending.empty())
-            {
-                auto* element = pending.back();
-                pending.pop_back();
-                element->deleteAllTextElements();
-                for (auto* child : element->getChildIterator())
-                    pending.push_back (child);
-            }
+            removeTextElements (*xml);
             const auto tree = juce::ValueTree::fromXml (*xml);
             if (tree.isValid())
                 framework->getParameterTree().replaceState (tree);
