@@ -22,6 +22,10 @@ void tearDown()
 }
 } // namespace
 
+// The entry points libFuzzer calls.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     runtime = new juce::ScopedJuceInitialiser_GUI();

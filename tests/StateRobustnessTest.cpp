@@ -11,19 +11,6 @@
 
 namespace
 {
-// AddressSanitizer in a Debug build runs the loader several times slower.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr double sanitizerSlowdown = 10.0;
-#else
-constexpr double sanitizerSlowdown = 1.0;
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr double sanitizerSlowdown = 10.0;
-#else
-constexpr double sanitizerSlowdown = 1.0;
-#endif
-
 class RobustnessProbe
 {
 public:

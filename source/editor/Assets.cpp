@@ -7,6 +7,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <ft2build.h>
+#include <mutex>
+#include <optional>
 #include <png.h>
 #include <vector>
 #include FT_FREETYPE_H
@@ -271,21 +273,59 @@ juce::Image decodeKnobFileImage (const juce::File& source)
     return {};
 }
 
+namespace
+{
+// Everything loaded once is held here until the framework shuts down, so that the typefaces and
+// pictures go before the process's statics do (the framework counts leaked objects then).
+struct LoadedAssets : juce::DeletedAtShutdown
+{
+    std::mutex lock;
+    std::optional<juce::Image> switchKnob, rotaryKnob, wood, woodMirrored;
+    std::optional<juce::Typeface::Ptr> monoTypeface, logoTypeface;
+    std::optional<std::unique_ptr<juce::Drawable>> settingsIcon;
+
+    ~LoadedAssets() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON (LoadedAssets, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (LoadedAssets)
+
+// The held value of one slot, loaded on first use. A loader may ask for another slot.
+template <typename Value, typename Load>
+const Value& loadOnce (std::optional<Value> LoadedAssets::*slot, Load&& load)
+{
+    auto& assets = *LoadedAssets::getInstance();
+    {
+        const std::lock_guard<std::mutex> held (assets.lock);
+        if ((assets.*slot).has_value())
+            return *(assets.*slot);
+    }
+    auto value = load();
+    const std::lock_guard<std::mutex> held (assets.lock);
+    if (! (assets.*slot).has_value())
+        (assets.*slot).emplace (std::move (value));
+    return *(assets.*slot);
+}
+} // namespace
+
 juce::Image loadBypassKnobImage()
 {
-    static const juce::Image knobImage = decodeKnobFileImage (OrvellaAssets::file (Asset::switchKnob));
-    return knobImage;
+    return loadOnce (&LoadedAssets::switchKnob,
+                     [] { return decodeKnobFileImage (OrvellaAssets::file (Asset::switchKnob)); });
 }
 
 juce::Image loadBrasselKnobImage()
 {
-    static const juce::Image knobImage = decodeKnobFileImage (OrvellaAssets::file (Asset::rotaryKnob));
-    return knobImage;
+    return loadOnce (&LoadedAssets::rotaryKnob,
+                     [] { return decodeKnobFileImage (OrvellaAssets::file (Asset::rotaryKnob)); });
 }
 
 juce::Font makeBodyMonoFont (float height, int styleFlags, float extraKerning)
 {
-    static const juce::Typeface::Ptr monoTypeface = OrvellaAssets::loadTypeface (OrvellaAssets::file (Asset::monoFont));
+    const auto& monoTypeface =
+        loadOnce (&LoadedAssets::monoTypeface,
+                  [] { return OrvellaAssets::loadTypeface (OrvellaAssets::file (Asset::monoFont)); });
 
     auto options = juce::FontOptions (height, styleFlags);
     if (monoTypeface != nullptr)
@@ -298,7 +338,9 @@ juce::Font makeBodyMonoFont (float height, int styleFlags, float extraKerning)
 
 juce::Font makeVeltraneLogoFont (float height, float extraKerning)
 {
-    static const juce::Typeface::Ptr logoTypeface = OrvellaAssets::loadTypeface (OrvellaAssets::file (Asset::logoFont));
+    const auto& logoTypeface =
+        loadOnce (&LoadedAssets::logoTypeface,
+                  [] { return OrvellaAssets::loadTypeface (OrvellaAssets::file (Asset::logoFont)); });
 
     auto options = juce::FontOptions (height, juce::Font::bold);
     if (logoTypeface != nullptr)
@@ -312,32 +354,32 @@ juce::Font makeVeltraneLogoFont (float height, float extraKerning)
 
 juce::Image loadSideWoodTextureImage()
 {
-    static const juce::Image woodTexture = []() -> juce::Image
-    {
-        const auto source = OrvellaAssets::file (Asset::woodTexture);
-        juce::MemoryBlock bytes;
-        if (! source.existsAsFile() || ! OrvellaAssets::readAssetBytes (source, bytes))
-            return {};
+    return loadOnce (&LoadedAssets::wood,
+                     []() -> juce::Image
+                     {
+                         const auto source = OrvellaAssets::file (Asset::woodTexture);
+                         juce::MemoryBlock bytes;
+                         if (! source.existsAsFile() || ! OrvellaAssets::readAssetBytes (source, bytes))
+                             return {};
 
-        const auto picture = OrvellaAssets::decodeImageBytes (bytes.getData(), bytes.getSize());
-        return picture.isValid() ? OrvellaAssets::turnQuarterClockwise (picture) : juce::Image();
-    }();
-    return woodTexture;
+                         const auto picture = OrvellaAssets::decodeImageBytes (bytes.getData(), bytes.getSize());
+                         return picture.isValid() ? OrvellaAssets::turnQuarterClockwise (picture) : juce::Image();
+                     });
 }
 
 juce::Image loadSideWoodTextureImageMirrored()
 {
-    static const juce::Image mirrored = []
-    {
-        const auto texture = loadSideWoodTextureImage();
-        return texture.isValid() ? OrvellaAssets::mirrorLeftToRight (texture) : juce::Image();
-    }();
-    return mirrored;
+    return loadOnce (&LoadedAssets::woodMirrored,
+                     []
+                     {
+                         const auto texture = loadSideWoodTextureImage();
+                         return texture.isValid() ? OrvellaAssets::mirrorLeftToRight (texture) : juce::Image();
+                     });
 }
 
 const juce::Drawable* loadSettingsIconDrawable()
 {
-    static const std::unique_ptr<juce::Drawable> drawable =
-        OrvellaAssets::loadIcon (OrvellaAssets::file (Asset::settingsIcon));
-    return drawable.get();
+    return loadOnce (&LoadedAssets::settingsIcon,
+                     [] { return OrvellaAssets::loadIcon (OrvellaAssets::file (Asset::settingsIcon)); })
+        .get();
 }

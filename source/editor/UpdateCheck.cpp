@@ -397,6 +397,12 @@ void replaceDefaultUpdateCheckSettings (const UpdateCheckSettings& settings)
     replacedDefaultSettings = settings;
 }
 
+void restoreDefaultUpdateCheckSettings()
+{
+    const std::lock_guard<std::mutex> lock (defaultSettingsLock);
+    replacedDefaultSettings.reset();
+}
+
 juce::String updateCheckPlatformName()
 {
 #if JUCE_LINUX

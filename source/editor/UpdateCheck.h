@@ -38,6 +38,7 @@ UpdateCheckSettings buildUpdateCheckSettings();
 // replaces them, so that no editor it opens asks anything beyond this machine.
 UpdateCheckSettings defaultUpdateCheckSettings();
 void replaceDefaultUpdateCheckSettings (const UpdateCheckSettings& settings);
+void restoreDefaultUpdateCheckSettings();
 
 // The platform name sent with the request, taken from the compile target.
 juce::String updateCheckPlatformName();

@@ -25,6 +25,9 @@ public:
         settings.enabled = false;
         replaceDefaultUpdateCheckSettings (settings);
     }
+
+    // Before the process's statics go, so the framework's leak count at exit sees nothing held.
+    void TearDown() override { restoreDefaultUpdateCheckSettings(); }
 };
 [[maybe_unused]] auto* const noNetworkForEditors = ::testing::AddGlobalTestEnvironment (new NoNetworkForEditors);
 
