@@ -137,6 +137,13 @@ TEST_F (RenderTest, DamagedAudioHeadersAreErrorsThatNameTheFile)
         const auto whole = loadFile (file (name));
         return juce::MemoryBlock (whole.getData(), (size_t) ((double) whole.getSize() * fraction));
     };
+    // libFLAC finds a stream after leading bytes of anything else, and the framework then opens it.
+    const auto behindOtherBytes = [&] (juce::MemoryBlock stream)
+    {
+        juce::MemoryBlock data ("RF64", 4);
+        data.append (stream.getData(), stream.getSize());
+        return data;
+    };
     const auto withDataSize = [&] (juce::uint32 size)
     {
         auto data = juce::MemoryBlock (wav.getData(), 4096);
@@ -172,6 +179,8 @@ TEST_F (RenderTest, DamagedAudioHeadersAreErrorsThatNameTheFile)
         { "a truncated WAV", "cut.wav", truncated ("good.wav", 0.6), "damaged" },
         { "a truncated AIFF", "cut.aiff", truncated ("good.aiff", 0.6), "damaged" },
         { "a truncated FLAC", "cut.flac", truncated ("good.flac", 0.6), "damaged" },
+        { "a truncated FLAC behind other bytes", "hidden.flac", behindOtherBytes (truncated ("good.flac", 0.6)),
+          "damaged" },
         { "a 2 GB 'smpl' chunk in a tiny file", "smpl.wav", withHugeChunk ("smpl"), "damaged" },
         { "a 2 GB 'bext' chunk in a tiny file", "bext.wav", withHugeChunk ("bext"), "damaged" },
         { "178956971 Hz", "fast.wav", withRate (178956971u), "sample rate of 178956971 Hz is outside" },

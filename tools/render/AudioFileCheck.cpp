@@ -109,9 +109,11 @@ void checkAiff (juce::InputStream& in, const juce::File& file)
                            std::to_string (soundBytes.value_or (0)) + " are there");
 }
 
+} // namespace
+
 // Decodes the whole stream once, counting samples; libFLAC reports lost sync, damaged frames and,
 // when the stream carries one, a checksum that does not match.
-void checkFlac (const juce::File& file)
+void checkFlacStream (const juce::File& file)
 {
     struct Decoding
     {
@@ -153,7 +155,6 @@ void checkFlac (const juce::File& file)
     if (decoding.error || ! finished)
         damaged (file, "a FLAC frame does not decode");
 }
-} // namespace
 
 void checkAudioFileContents (const juce::File& file)
 {
@@ -170,8 +171,5 @@ void checkAudioFileContents (const juce::File& file)
             return checkWave (in, file, tagIs (0, "RF64"));
         if (tagIs (0, "FORM") && (tagIs (8, "AIFF") || tagIs (8, "AIFC")))
             return checkAiff (in, file);
-        if (! tagIs (0, "fLaC"))
-            return;
     }
-    checkFlac (file);
 }

@@ -69,6 +69,8 @@ std::unique_ptr<juce::AudioFormatReader> openAudioInput (const juce::File& file)
     std::unique_ptr<juce::AudioFormatReader> reader (audioFormats().createReaderFor (file));
     if (reader == nullptr)
         throw RenderError ("cannot read " + quoted (file) + ": not a WAV, AIFF or FLAC file, or damaged");
+    if (reader->getFormatName() == audioFormats().findFormatForFileExtension ("flac")->getFormatName())
+        checkFlacStream (file);
     if (reader->numChannels == 0 || reader->lengthInSamples < 0)
         throw RenderError ("cannot read " + quoted (file) + ": its header is damaged");
     // Checked before anything is sized by the rate: the tail buffer holds 12 s of it.
