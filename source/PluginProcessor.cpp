@@ -152,15 +152,6 @@ void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept
     reverbTypeIndex = block.reverbType;
 }
 
-void OrvellaAudioProcessor::advanceSmoothing() noexcept
-{
-    const float c = block.smoothingCoefficient;
-    const float oneMinusC = 1.0f - c;
-    for (size_t i = 0; i < smoothed.size(); ++i)
-        smoothed[i] = c * smoothed[i] + oneMinusC * smoothedTarget[i];
-    reverbTypeIndex = block.reverbType;
-}
-
 void OrvellaAudioProcessor::advanceSharedPhases() noexcept
 {
     echoLfoSlow += echoLfoSlowIncrement;
@@ -189,36 +180,90 @@ void OrvellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int processedChannels = std::min (numChannels, 2);
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int s = 0; s < numSamples; ++s)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        advanceSmoothing();
-        advanceSharedPhases();
+        chunk.length = std::min (chunkLength, numSamples - start);
+        chunk.numChannels = processedChannels;
         for (int ch = 0; ch < processedChannels; ++ch)
-            channels[ch][s] = processChannelSample (channels[ch][s], ch);
+            std::copy_n (channels[ch] + start, chunk.length, chunk.signal[(size_t) ch].begin());
+
+        advanceControlsOverChunk();
+        processChunk();
+
+        for (int ch = 0; ch < processedChannels; ++ch)
+            std::copy_n (chunk.signal[(size_t) ch].begin(), chunk.length, channels[ch] + start);
     }
 
     publishLevels (numSamples);
 }
 
-// The fixed chain for one sample of one channel.
-float OrvellaAudioProcessor::processChannelSample (float input, int ch) noexcept
+// Each frame's controls are one smoothing step on from the frame before: the same arithmetic as
+// advancing the running controls sample by sample, written straight into the chunk's rows.
+void OrvellaAudioProcessor::advanceControlsOverChunk() noexcept
 {
-    const float dry = applyInputGain (input);
+    const float c = block.smoothingCoefficient;
+    const float oneMinusC = 1.0f - c;
+    const float* previous = smoothed.data();
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        auto& f = chunkControls[(size_t) i];
+        for (size_t k = 0; k < smoothed.size(); ++k)
+            f.smoothed[k] = c * previous[k] + oneMinusC * smoothedTarget[k];
+        previous = f.smoothed.data();
 
-    float voice = processPitchShift (dry, ch);
-    voice = processFormant (voice, ch);
-    voice = processPitchCorrection (voice, ch);
-    voice = processRobot (voice, ch);
-    voice = processDrive (voice, ch);
-    voice = processAir (voice, ch);
+        advanceSharedPhases();
+        f.echoLfoSlow = echoLfoSlow;
+        f.echoLfoFast = echoLfoFast;
+    }
+    smoothed = chunkControls[(size_t) (chunk.length - 1)].smoothed;
+    reverbTypeIndex = block.reverbType;
+}
 
-    float y = processAlter (voice, dry, ch);
-    y = processTone (y, ch);
-    y = processVocalCompressor (y, ch);
-    y = processDeEsser (y, ch);
-    y = processEcho (y, ch);
-    y = processReverb (y, ch);
-    return applyOutputGain (y, ch);
+template <typename Stage>
+void OrvellaAudioProcessor::forEachFrame (Stage&& stage) noexcept
+{
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        enterFrame (i);
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+            stage (chunk.signal[(size_t) ch][(size_t) i], ch);
+    }
+}
+
+// The fixed chain over one chunk.
+void OrvellaAudioProcessor::processChunk() noexcept
+{
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        enterFrame (i);
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            auto& x = chunk.signal[(size_t) ch][(size_t) i];
+            x = chunk.dry[(size_t) ch][(size_t) i] = applyInputGain (x);
+        }
+    }
+    forEachFrame ([this] (float& x, int ch) { x = processPitchShift (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processFormant (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processPitchCorrection (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processRobot (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processDrive (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processAir (x, ch); });
+
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        enterFrame (i);
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            auto& x = chunk.signal[(size_t) ch][(size_t) i];
+            x = processAlter (x, chunk.dry[(size_t) ch][(size_t) i], ch);
+        }
+    }
+    forEachFrame ([this] (float& x, int ch) { x = processTone (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processVocalCompressor (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processDeEsser (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = processReverb (x, ch); });
+    forEachFrame ([this] (float& x, int ch) { x = applyOutputGain (x, ch); });
 }
 
 juce::AudioProcessorEditor* OrvellaAudioProcessor::createEditor() { return new OrvellaAudioProcessorEditor (*this); }

@@ -91,14 +91,44 @@ private:
         int reverbType = 1; // target of the copied reverb type
     };
 
+    // The chain runs a chunk of up to chunkLength frames at a time, stage after stage: each stage
+    // goes through the chunk's frames in order, both channels of a frame together, each frame with
+    // its own sample's controls. A stage's result thus never depends on where a block or a chunk
+    // begins, and a stage can hand a whole chunk of independent values to the vector math at once.
+    static constexpr int chunkLength = 64;
+
+    struct Chunk
+    {
+        int length = 0;
+        int numChannels = 0;
+        std::array<std::array<float, chunkLength>, 2> signal {}; // the running signal, stage by stage
+        std::array<std::array<float, chunkLength>, 2> dry {};    // after the input gain
+    };
+
+    // The smoothed controls and shared phases as they stand at one frame of the chunk.
+    struct FrameControls
+    {
+        std::array<float, numParameters> smoothed {};
+        float echoLfoSlow = 0.0f;
+        float echoLfoFast = 0.0f;
+    };
+
+    void advanceControlsOverChunk() noexcept;
+    void processChunk() noexcept;
+    template <typename Stage>
+    void forEachFrame (Stage&& stage) noexcept;
+    void enterFrame (int index) noexcept
+    {
+        frame = &chunkControls[(size_t) index];
+        controls = frame->smoothed.data();
+    }
+
     void readParameters() noexcept;
     void readTempo() noexcept;
     void setSmoothedControlsToTargets() noexcept;
-    void advanceSmoothing() noexcept;
     void advanceSharedPhases() noexcept;
     void resetStageMemories() noexcept;
     void clearSignalMemories() noexcept;
-    float processChannelSample (float input, int ch) noexcept;
 
     // MIDI: note target and controller learn.
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
@@ -136,6 +166,12 @@ private:
     std::array<float, numParameters> smoothed {};
     std::array<float, numParameters> smoothedTarget {};
     int reverbTypeIndex = 1; // copied from its target each sample, not smoothed
+
+    Chunk chunk;
+    std::array<FrameControls, chunkLength> chunkControls {};
+    // The frame a stage is at, and its smoothed controls in Param order (what the stages read).
+    const FrameControls* frame = &chunkControls[0];
+    const float* controls = chunkControls[0].smoothed.data();
 
     BlockValues block;
 

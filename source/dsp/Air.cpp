@@ -7,13 +7,13 @@
 
 float OrvellaAudioProcessor::processAir (float x, int ch) noexcept
 {
-    const float amount = smoothed[Param::air] * smoothed[Param::airOn];
-    const float mix = smoothed[Param::airMix];
+    const float amount = controls[Param::air] * controls[Param::airOn];
+    const float mix = controls[Param::airMix];
     if (amount < 0.001f || mix < 0.001f)
         return x;
 
-    const float detail = juce::jlimit (0.0f, 1.0f, smoothed[Param::airDetail]);
-    const float smooth = juce::jlimit (0.0f, 1.0f, smoothed[Param::airSmooth]);
+    const float detail = juce::jlimit (0.0f, 1.0f, controls[Param::airDetail]);
+    const float smooth = juce::jlimit (0.0f, 1.0f, controls[Param::airSmooth]);
     auto& m = airMemory;
 
     // Band split: both bands are high-passed copies of x, the lower one reaching further down.

@@ -4,6 +4,6 @@
 
 float OrvellaAudioProcessor::processAlter (float branch, float dry, int) noexcept
 {
-    const float m = smoothed[Param::alterMix] * smoothed[Param::alterOn];
+    const float m = controls[Param::alterMix] * controls[Param::alterOn];
     return dry * (1.0f - m) + branch * m;
 }

@@ -1,19 +1,11 @@
 #pragma once
 
+#include "SameBits.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
-
-// True when two values of a plain type hold the same bits. Derived values are reused only then:
-// unlike ==, it tells -0 from +0 and lets a NaN match itself, so the same bits in always give
-// the same bits out.
-template <typename T>
-bool sameBits (const T& a, const T& b) noexcept
-{
-    static_assert (std::is_trivially_copyable_v<T>, "compared as raw bytes: a plain type without padding");
-    return std::memcmp (&a, &b, sizeof (T)) == 0;
-}
 
 // A float function that remembers its last argument: when a call repeats the argument bit for
 // bit (a coefficient that follows a settled control, a saturator fed silence) it returns the

@@ -13,8 +13,8 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
 {
     // The on-switch fades the amount, so switching off fades the reduction out over the 20 ms
     // smoothing before the stage stops. Listen, read once per block, keeps the stage running.
-    const float amount = smoothed[Param::deEsserAmount] * smoothed[Param::deEsserOn];
-    const float mix = smoothed[Param::deEsserMix];
+    const float amount = controls[Param::deEsserAmount] * controls[Param::deEsserOn];
+    const float mix = controls[Param::deEsserMix];
     const bool listen = block.deEsserListen;
     if (! listen && (amount < 0.001f || mix < 0.001f))
         return x;
@@ -22,13 +22,13 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     auto& m = deEsserMemory;
     const float sampleRate = block.sampleRate;
 
-    DeEsserMemory::Controls controls;
-    controls.split = smoothed[Param::deEsserFreq];
-    controls.sampleRate = sampleRate;
-    if (! m.holds (controls))
+    DeEsserMemory::Controls splitControls;
+    splitControls.split = controls[Param::deEsserFreq];
+    splitControls.sampleRate = sampleRate;
+    if (! m.holds (splitControls))
     {
-        m.lastControls = controls;
-        const float split = juce::jlimit (2500.0f, 12000.0f, controls.split);
+        m.lastControls = splitControls;
+        const float split = juce::jlimit (2500.0f, 12000.0f, splitControls.split);
         m.splitPole = m.splitCoefficient (-twoPi * split / sampleRate);
         // 2 ms attack, 60 ms release.
         m.attackPole = m.attackCoefficient (-1.0f / (0.002f * sampleRate));
@@ -54,7 +54,7 @@ float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
     // and an envelope clearly below the threshold needs none: 0.01 dB is thousands of times the
     // rounding of the logarithm, so there the excess could only have come out as 0, bit for bit.
     const float floored = std::max (envelope, 1.0e-6f);
-    const float threshold = smoothed[Param::deEsserThreshold];
+    const float threshold = controls[Param::deEsserThreshold];
     float excessDb = 0.0f;
     if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
         excessDb = std::max (20.0f * m.envelopeLog[ch](floored) - threshold, 0.0f);

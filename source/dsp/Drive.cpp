@@ -5,7 +5,7 @@
 
 float OrvellaAudioProcessor::processDrive (float x, int ch) noexcept
 {
-    const float d = smoothed[Param::drive];
+    const float d = controls[Param::drive];
     if (d < 0.01f)
         return x;
 

@@ -99,7 +99,7 @@ bool loopHasSoftClip (int style, float saturation) noexcept
 
 float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
 {
-    if (smoothed[Param::echoOn] <= 0.0001f)
+    if (controls[Param::echoOn] <= 0.0001f)
         return x; // line, write index and filters stay as they are
 
     auto& m = echoMemory;
@@ -108,9 +108,9 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     const float sr = block.sampleRate;
 
     EchoCachedDelay::Inputs inputs;
-    inputs.division = smoothed[Param::echoSyncDivision];
-    inputs.syncSwitch = smoothed[Param::echoSyncOn];
-    inputs.freeSeconds = smoothed[Param::echoTime];
+    inputs.division = controls[Param::echoSyncDivision];
+    inputs.syncSwitch = controls[Param::echoSyncOn];
+    inputs.freeSeconds = controls[Param::echoTime];
     inputs.secondsPerBeat = block.secondsPerBeat;
     inputs.sampleRate = sr;
     inputs.stereo = block.echoStereo;
@@ -126,8 +126,8 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     float y = line[(size_t) newer] * (1.0f - fraction) + line[(size_t) older] * fraction;
 
     // Style colouring, with the two shared modulation phases.
-    const float slow = echoLfoSlow;
-    const float fast = echoLfoFast;
+    const float slow = frame->echoLfoSlow;
+    const float fast = frame->echoLfoFast;
     switch (block.echoStyle)
     {
         case EchoStyle::studioTape:
@@ -173,22 +173,22 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
     }
 
     auto& lowCutMemory = m.echoLowCutLowpass[(size_t) ch];
-    const float lowCutC = m.lowCutCoefficient (smoothed[Param::echoLowCut], sr);
+    const float lowCutC = m.lowCutCoefficient (controls[Param::echoLowCut], sr);
     lowCutMemory = lowCutC * lowCutMemory + (1.0f - lowCutC) * y;
     y -= lowCutMemory;
 
     auto& highCutMemory = m.echoHighCutLowpass[(size_t) ch];
-    const float highCutC = m.highCutCoefficient (smoothed[Param::echoHighCut], sr);
+    const float highCutC = m.highCutCoefficient (controls[Param::echoHighCut], sr);
     highCutMemory = highCutC * highCutMemory + (1.0f - highCutC) * y;
     y = highCutMemory;
 
-    const float saturation = smoothed[Param::echoSaturation];
+    const float saturation = controls[Param::echoSaturation];
     if (saturation > 0.01f)
         y = softClip (y, 1.0f + 4.0f * saturation);
 
     // Feedback; "Ping-Pong" also takes half of it from the other channel's line, uninterpolated,
     // half this channel's delay back from the other write index.
-    const float feedback = smoothed[Param::echoFeedback];
+    const float feedback = controls[Param::echoFeedback];
     float f = feedback * y;
     if (block.echoStereo == EchoStereo::pingPong)
     {
@@ -204,7 +204,7 @@ float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
         writePos = 0;
 
     // Ducking follows the dry sample itself: a dry level of 1/2.2 at full ducking mutes the echo.
-    const float q = std::abs (x) * 2.2f * smoothed[Param::echoDucking];
-    const float g = smoothed[Param::echoMix] * smoothed[Param::echoOn] * (1.0f - std::min (q, 1.0f));
+    const float q = std::abs (x) * 2.2f * controls[Param::echoDucking];
+    const float g = controls[Param::echoMix] * controls[Param::echoOn] * (1.0f - std::min (q, 1.0f));
     return x * (1.0f - g) + y * g;
 }

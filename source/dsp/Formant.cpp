@@ -7,7 +7,7 @@
 
 float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
 {
-    const float formant = smoothed[Param::formant]; // semitones
+    const float formant = controls[Param::formant]; // semitones
     if (std::abs (formant) < 0.01f)
         return x;
 

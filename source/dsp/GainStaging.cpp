@@ -24,14 +24,14 @@ float OrvellaAudioProcessor::applyInputGain (float input) noexcept
         }
         input = std::copysign (largestInput, input);
     }
-    const float x = input * smoothed[Param::inputGain];
+    const float x = input * controls[Param::inputGain];
     gainStaging.blockInputPeak = std::max (gainStaging.blockInputPeak, std::abs (x));
     return x;
 }
 
 float OrvellaAudioProcessor::applyOutputGain (float x, int ch) noexcept
 {
-    const float y = x * smoothed[Param::outputGain];
+    const float y = x * controls[Param::outputGain];
     const float out = y - gainStaging.outputDcInput[ch] + block.dcPole * gainStaging.outputDcOutput[ch];
 
     // With a finite, limited input no stage makes a NaN or an infinity. Should one ever appear, it

@@ -78,7 +78,7 @@ float limited (float value, float lowest, float highest) noexcept
 float OrvellaAudioProcessor::processPitchCorrection (float x, int ch) noexcept
 {
     const float strength =
-        std::max (smoothed[Param::hardTune], smoothed[Param::pitchCorrectAmount] * smoothed[Param::pitchCorrectOn]);
+        std::max (controls[Param::hardTune], controls[Param::pitchCorrectAmount] * controls[Param::pitchCorrectOn]);
     if (strength < 0.01f)
         return x;
 
@@ -93,12 +93,12 @@ float OrvellaAudioProcessor::processPitchCorrection (float x, int ch) noexcept
         // How far the estimate is from its target; the glide itself plays no part.
         const float cents =
             100.0f * std::abs (noteNumberOf (std::max (target, 1.0f)) - noteNumberOf (std::max (f, 1.0f)));
-        const float tolerance = limited (smoothed[Param::pitchCorrectTolerance], 0.0f, glideTolerance);
+        const float tolerance = limited (controls[Param::pitchCorrectTolerance], 0.0f, glideTolerance);
         const float gate = cents <= tolerance ? 0.0f : limited ((cents - tolerance) / gateRamp, 0.0f, 1.0f);
-        const float rate = 0.03f + 0.39f * limited (smoothed[Param::pitchCorrectRetuneSpeed], 0.0f, 1.0f);
-        const float vibratoFactor = 1.0f - limited (smoothed[Param::pitchCorrectVibratoPreserve], 0.0f, 1.0f) *
+        const float rate = 0.03f + 0.39f * limited (controls[Param::pitchCorrectRetuneSpeed], 0.0f, 1.0f);
+        const float vibratoFactor = 1.0f - limited (controls[Param::pitchCorrectVibratoPreserve], 0.0f, 1.0f) *
                                                limited (trackerMemory.trackerJitter[ch] / jitterScale, 0.0f, 1.0f);
-        const float humanizeFactor = 1.0f - limited (smoothed[Param::pitchCorrectHumanize], 0.0f, 1.0f) *
+        const float humanizeFactor = 1.0f - limited (controls[Param::pitchCorrectHumanize], 0.0f, 1.0f) *
                                                 limited (1.0f - cents / humanizeWindow, 0.0f, 1.0f);
         const float alpha = rate * gate * vibratoFactor * humanizeFactor;
         glide = glide * (1.0f - alpha) + target * alpha;

@@ -6,7 +6,7 @@
 
 float OrvellaAudioProcessor::processPitchShift (float x, int ch) noexcept
 {
-    const float pitch = smoothed[Param::pitch]; // semitones
+    const float pitch = controls[Param::pitch]; // semitones
     if (std::abs (pitch) < 0.01f)
         return x;
 

@@ -235,13 +235,13 @@ void ReverbMemory::reset() noexcept
 float OrvellaAudioProcessor::processReverb (float x, int ch) noexcept
 {
     // Switched off (after the 20 ms fade): the tail stops and every line keeps its contents.
-    const float on = smoothed[Param::reverbOn];
+    const float on = controls[Param::reverbOn];
     if (on <= gateThreshold)
         return x;
 
     auto& m = reverbMemory;
     auto& d = m.derived[ch];
-    refreshDerived (d, ch, block.sampleRate, reverbTypeIndex, &smoothed[Param::reverbPreDelay]);
+    refreshDerived (d, ch, block.sampleRate, reverbTypeIndex, &controls[Param::reverbPreDelay]);
 
     // Pre-delay: at least one sample, even at 0 ms.
     auto& preDelayPos = m.reverbPreDelayPos[ch];
@@ -259,6 +259,6 @@ float OrvellaAudioProcessor::processReverb (float x, int ch) noexcept
     lowpass = d.lowCutCoefficient * lowpass + d.oneMinusLowCut * s;
     const float wet = s - lowpass;
 
-    const float mix = smoothed[Param::reverbMix] * on;
+    const float mix = controls[Param::reverbMix] * on;
     return x * (1.0f - mix) + wet * mix;
 }

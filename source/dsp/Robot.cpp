@@ -5,7 +5,7 @@
 
 float OrvellaAudioProcessor::processRobot (float x, int ch) noexcept
 {
-    const float r = smoothed[Param::robot];
+    const float r = controls[Param::robot];
     if (r < 0.01f)
         return x;
 

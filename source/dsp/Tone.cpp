@@ -16,26 +16,26 @@ float OrvellaAudioProcessor::processTone (float x, int ch) noexcept
 {
     // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
     // (about 0.184 s, 20 ms times ln 10000). While off the memories keep their values.
-    if (smoothed[Param::toneOn] <= 0.0001f)
+    if (controls[Param::toneOn] <= 0.0001f)
         return x;
 
     auto& m = toneMemory;
     const float sampleRate = block.sampleRate;
 
-    ToneMemory::Controls controls;
-    controls.highPass = smoothed[Param::toneHighPass];
-    controls.body = smoothed[Param::toneBody];
-    controls.presence = smoothed[Param::tonePresence];
-    controls.sampleRate = sampleRate;
-    if (! m.holds (controls))
+    ToneMemory::Controls toneControls;
+    toneControls.highPass = controls[Param::toneHighPass];
+    toneControls.body = controls[Param::toneBody];
+    toneControls.presence = controls[Param::tonePresence];
+    toneControls.sampleRate = sampleRate;
+    if (! m.holds (toneControls))
     {
-        m.lastControls = controls;
-        const float cutoff = juce::jlimit (20.0f, 300.0f, controls.highPass);
+        m.lastControls = toneControls;
+        const float cutoff = juce::jlimit (20.0f, 300.0f, toneControls.highPass);
         m.highPassPole = m.highPassCoefficient (-twoPi * cutoff / sampleRate);
         m.bodyPole = m.bodyCoefficient (-bodyRadiansPerSecond / sampleRate);
         m.presencePole = m.presenceCoefficient (-presenceRadiansPerSecond / sampleRate);
-        m.bodyWeight = 0.55f * (m.bodyGain (juce::jlimit (-12.0f, 12.0f, controls.body) / 20.0f) - 1.0f);
-        m.presenceWeight = 0.5f * (m.presenceGain (juce::jlimit (-12.0f, 12.0f, controls.presence) / 20.0f) - 1.0f);
+        m.bodyWeight = 0.55f * (m.bodyGain (juce::jlimit (-12.0f, 12.0f, toneControls.body) / 20.0f) - 1.0f);
+        m.presenceWeight = 0.5f * (m.presenceGain (juce::jlimit (-12.0f, 12.0f, toneControls.presence) / 20.0f) - 1.0f);
     }
 
     const float a = m.highPassPole;

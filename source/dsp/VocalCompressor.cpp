@@ -7,7 +7,7 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
 {
     // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
     // (about 0.184 s, 20 ms times ln 10000). While off the envelope keeps its value.
-    if (smoothed[Param::vocalCompOn] <= 0.0001f)
+    if (controls[Param::vocalCompOn] <= 0.0001f)
         return x;
 
     auto& m = compressorMemory;
@@ -20,7 +20,7 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     float c;
     if (level > envelope)
     {
-        const float ms = smoothed[Param::vocalCompAttack];
+        const float ms = controls[Param::vocalCompAttack];
         auto& p = m.attackPole;
         if (! p.holds (ms, sampleRate))
             p = { ms, sampleRate, m.attackCoefficient (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.0005f))) };
@@ -28,7 +28,7 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     }
     else
     {
-        const float ms = smoothed[Param::vocalCompRelease];
+        const float ms = controls[Param::vocalCompRelease];
         auto& p = m.releasePole;
         if (! p.holds (ms, sampleRate))
             p = { ms, sampleRate, m.releaseCoefficient (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.002f))) };
@@ -42,14 +42,14 @@ float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
     // rounding of the logarithm, so there the level in dB could only have come out below the
     // threshold, and the result is the same 0 dB of reduction bit for bit.
     const float floored = std::max (envelope, 1.0e-7f);
-    const float threshold = smoothed[Param::vocalCompThreshold];
+    const float threshold = controls[Param::vocalCompThreshold];
     float over = 0.0f;
     if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
         over = std::max (20.0f * m.envelopeLog[ch](floored) - threshold, 0.0f);
-    const float reductionDb = over - over / std::max (smoothed[Param::vocalCompRatio], 1.0f);
+    const float reductionDb = over - over / std::max (controls[Param::vocalCompRatio], 1.0f);
     // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
     const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch](-reductionDb / 20.0f);
 
-    const float mix = juce::jlimit (0.0f, 1.0f, smoothed[Param::vocalCompMix]);
+    const float mix = juce::jlimit (0.0f, 1.0f, controls[Param::vocalCompMix]);
     return x * (1.0f - mix) + (x * gain) * mix;
 }
