@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "dsp/SameBits.h"
 
 #include <cmath>
 #include <tuple>
@@ -149,7 +150,6 @@ void OrvellaAudioProcessor::readTempo() noexcept
 void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept
 {
     smoothed = smoothedTarget;
-    reverbTypeIndex = block.reverbType;
 }
 
 void OrvellaAudioProcessor::advanceSharedPhases() noexcept
@@ -198,25 +198,48 @@ void OrvellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 }
 
 // Each frame's controls are one smoothing step on from the frame before: the same arithmetic as
-// advancing the running controls sample by sample, written straight into the chunk's rows.
+// advancing the running controls sample by sample, written straight into the chunk's rows. A control
+// whose next step gives back its own bits stays at that value for good (the step depends only on the
+// value, its target and the smoothing coefficient); its rows are filled once and not touched again
+// while it holds, and only the controls still moving are stepped frame by frame.
 void OrvellaAudioProcessor::advanceControlsOverChunk() noexcept
 {
     const float c = block.smoothingCoefficient;
     const float oneMinusC = 1.0f - c;
-    const float* previous = smoothed.data();
+
+    numMovingControls = 0;
+    for (int k = 0; k < numParameters; ++k)
+    {
+        const auto index = (size_t) k;
+        const float value = smoothed[index];
+        if (sameBits (c * value + oneMinusC * smoothedTarget[index], value))
+        {
+            if (! chunkHeld[index] || ! sameBits (chunkControls[0].smoothed[index], value))
+                for (auto& f : chunkControls)
+                    f.smoothed[index] = value;
+            chunkHeld[index] = true;
+        }
+        else
+        {
+            chunkHeld[index] = false;
+            movingControls[(size_t) numMovingControls++] = k;
+        }
+    }
+
     for (int i = 0; i < chunk.length; ++i)
     {
         auto& f = chunkControls[(size_t) i];
-        for (size_t k = 0; k < smoothed.size(); ++k)
-            f.smoothed[k] = c * previous[k] + oneMinusC * smoothedTarget[k];
-        previous = f.smoothed.data();
+        for (int j = 0; j < numMovingControls; ++j)
+        {
+            const auto index = (size_t) movingControls[(size_t) j];
+            smoothed[index] = c * smoothed[index] + oneMinusC * smoothedTarget[index];
+            f.smoothed[index] = smoothed[index];
+        }
 
         advanceSharedPhases();
         f.echoLfoSlow = echoLfoSlow;
         f.echoLfoFast = echoLfoFast;
     }
-    smoothed = chunkControls[(size_t) (chunk.length - 1)].smoothed;
-    reverbTypeIndex = block.reverbType;
 }
 
 template <typename Stage>
@@ -233,37 +256,20 @@ void OrvellaAudioProcessor::forEachFrame (Stage&& stage) noexcept
 // The fixed chain over one chunk.
 void OrvellaAudioProcessor::processChunk() noexcept
 {
-    for (int i = 0; i < chunk.length; ++i)
-    {
-        enterFrame (i);
-        for (int ch = 0; ch < chunk.numChannels; ++ch)
-        {
-            auto& x = chunk.signal[(size_t) ch][(size_t) i];
-            x = chunk.dry[(size_t) ch][(size_t) i] = applyInputGain (x);
-        }
-    }
+    applyInputGain();
     forEachFrame ([this] (float& x, int ch) { x = processPitchShift (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processFormant (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processPitchCorrection (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processRobot (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processDrive (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processAir (x, ch); });
-
-    for (int i = 0; i < chunk.length; ++i)
-    {
-        enterFrame (i);
-        for (int ch = 0; ch < chunk.numChannels; ++ch)
-        {
-            auto& x = chunk.signal[(size_t) ch][(size_t) i];
-            x = processAlter (x, chunk.dry[(size_t) ch][(size_t) i], ch);
-        }
-    }
-    forEachFrame ([this] (float& x, int ch) { x = processTone (x, ch); });
+    processDrive();
+    processAir();
+    processAlter();
+    processTone();
     forEachFrame ([this] (float& x, int ch) { x = processVocalCompressor (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processDeEsser (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processReverb (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = applyOutputGain (x, ch); });
+    processReverb();
+    applyOutputGain();
 }
 
 juce::AudioProcessorEditor* OrvellaAudioProcessor::createEditor() { return new OrvellaAudioProcessorEditor (*this); }
