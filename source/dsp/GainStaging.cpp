@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -109,22 +110,30 @@ void OrvellaAudioProcessor::applyOutputGain() noexcept
     const float pole = block.dcPole;
     float dcInput[2] { gainStaging.outputDcInput[0], gainStaging.outputDcInput[1] };
     float dcOutput[2] { gainStaging.outputDcOutput[0], gainStaging.outputDcOutput[1] };
-    bool allFinite = true;
-    for (int ch = 0; ch < chunk.numChannels; ++ch)
+
+    // Both channels in one loop, so that their blockers' serial chains run side by side.
+    const auto run = [&] (auto channelCount)
     {
-        const float* const x = chunk.signal[(size_t) ch].data();
-        float* const out = outputValues[(size_t) ch].data();
-        float in = dcInput[ch], previous = dcOutput[ch];
+        constexpr int channels = decltype (channelCount)::value;
         for (int i = 0; i < n; ++i)
         {
-            const float y = x[i] * controlAt (i, Param::outputGain);
-            previous = out[i] = y - in + pole * previous;
-            in = y;
+            const float gain = controlAt (i, Param::outputGain);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const float y = chunk.signal[(size_t) ch][(size_t) i] * gain;
+                dcOutput[ch] = outputValues[(size_t) ch][(size_t) i] = y - dcInput[ch] + pole * dcOutput[ch];
+                dcInput[ch] = y;
+            }
         }
-        dcInput[ch] = in;
-        dcOutput[ch] = previous;
-        allFinite = allFinite && std::isfinite (previous) && std::isfinite (in);
-    }
+    };
+    if (chunk.numChannels == 2)
+        run (std::integral_constant<int, 2> {});
+    else
+        run (std::integral_constant<int, 1> {});
+
+    bool allFinite = true;
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
+        allFinite = allFinite && std::isfinite (dcOutput[ch]) && std::isfinite (dcInput[ch]);
 
     if (! allFinite)
     {
