@@ -152,14 +152,14 @@ void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept
     smoothed = smoothedTarget;
 }
 
-void OrvellaAudioProcessor::advanceSharedPhases() noexcept
+void OrvellaAudioProcessor::advance (SharedPhases& phases) const noexcept
 {
-    echoLfoSlow += echoLfoSlowIncrement;
-    if (echoLfoSlow >= 1.0f)
-        echoLfoSlow -= 1.0f;
-    echoLfoFast += echoLfoFastIncrement;
-    if (echoLfoFast >= 1.0f)
-        echoLfoFast -= 1.0f;
+    phases.slow += echoLfoSlowIncrement;
+    if (phases.slow >= 1.0f)
+        phases.slow -= 1.0f;
+    phases.fast += echoLfoFastIncrement;
+    if (phases.fast >= 1.0f)
+        phases.fast -= 1.0f;
 }
 
 void OrvellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -226,20 +226,29 @@ void OrvellaAudioProcessor::advanceControlsOverChunk() noexcept
         }
     }
 
-    for (int i = 0; i < chunk.length; ++i)
-    {
-        auto& f = chunkControls[(size_t) i];
-        for (int j = 0; j < numMovingControls; ++j)
+    if (numMovingControls > 0)
+        for (int i = 0; i < chunk.length; ++i)
         {
-            const auto index = (size_t) movingControls[(size_t) j];
-            smoothed[index] = c * smoothed[index] + oneMinusC * smoothedTarget[index];
-            f.smoothed[index] = smoothed[index];
+            auto& f = chunkControls[(size_t) i];
+            for (int j = 0; j < numMovingControls; ++j)
+            {
+                const auto index = (size_t) movingControls[(size_t) j];
+                smoothed[index] = c * smoothed[index] + oneMinusC * smoothedTarget[index];
+                f.smoothed[index] = smoothed[index];
+            }
         }
 
-        advanceSharedPhases();
-        f.echoLfoSlow = echoLfoSlow;
-        f.echoLfoFast = echoLfoFast;
+    // The phases run in locals: the rows' stores cannot then make the compiler reload them.
+    SharedPhases phases { echoLfoSlow, echoLfoFast };
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        advance (phases);
+        auto& f = chunkControls[(size_t) i];
+        f.echoLfoSlow = phases.slow;
+        f.echoLfoFast = phases.fast;
     }
+    echoLfoSlow = phases.slow;
+    echoLfoFast = phases.fast;
 }
 
 template <typename Stage>

@@ -131,7 +131,11 @@ private:
     void readParameters() noexcept;
     void readTempo() noexcept;
     void setSmoothedControlsToTargets() noexcept;
-    void advanceSharedPhases() noexcept;
+    struct SharedPhases
+    {
+        float slow, fast;
+    };
+    void advance (SharedPhases& phases) const noexcept; // one sample on
     void resetStageMemories() noexcept;
     void clearSignalMemories() noexcept;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <type_traits>
 
 namespace
@@ -11,18 +12,21 @@ namespace
 // keeps every sum and product of the chain far from the float range, so no stage can overflow.
 constexpr float largestInput = 65536.0f;
 
-// The largest magnitude among n values (0 for none). Four running maxima, combined at the end: the
-// maximum of magnitudes is the same whichever order they come in.
+// The largest magnitude among n finite values (0 for none), four at a time: the maximum of
+// magnitudes is the same whichever order they come in.
 float largestMagnitude (const float* x, int n) noexcept
 {
-    float m[4] {};
+    const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 largest = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= n; i += 4)
-        for (int j = 0; j < 4; ++j)
-            m[j] = std::max (m[j], std::abs (x[i + j]));
+        largest = _mm_max_ps (largest, _mm_and_ps (_mm_loadu_ps (x + i), magnitudeBits));
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, largest);
+    float result = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     for (; i < n; ++i)
-        m[0] = std::max (m[0], std::abs (x[i]));
-    return std::max (std::max (m[0], m[1]), std::max (m[2], m[3]));
+        result = std::max (result, std::abs (x[i]));
+    return result;
 }
 } // namespace
 
