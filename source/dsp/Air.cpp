@@ -1,6 +1,7 @@
 // Air: an adaptive two-band exciter. Each band is saturated, and its added harmonics are
 // weighted down when the band is already loud.
 #include "../PluginProcessor.h"
+#include "ChunkSaturation.h"
 #include "LaneMath.h"
 #include "SameBits.h"
 
@@ -99,7 +100,7 @@ void OrvellaAudioProcessor::processAir() noexcept
             ++count;
         }
     }
-    laneMath::tanh (values, values, 2 * count);
+    saturateInPlace (values, 2 * count);
 
     // Saturated bands with their linear part taken out: what remains is mostly added harmonics.
     // Smooth then softens the added harmonics with a second, gentler saturation.
@@ -124,7 +125,7 @@ void OrvellaAudioProcessor::processAir() noexcept
             values[2 * slot + 1] = s2 * r2;
         }
     }
-    laneMath::tanh (values, values, 2 * count);
+    saturateInPlace (values, 2 * count);
 
     count = 0;
     for (int i = 0; i < chunk.length; ++i)

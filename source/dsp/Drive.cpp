@@ -1,5 +1,6 @@
 // Drive: a tube-style soft saturator that thickens the low harmonics and darkens as it rises.
 #include "../PluginProcessor.h"
+#include "ChunkSaturation.h"
 #include "LaneMath.h"
 #include "SameBits.h"
 
@@ -30,7 +31,7 @@ void OrvellaAudioProcessor::processDrive() noexcept
         for (int ch = 0; ch < channels; ++ch)
             values[count++] = 0.5f * (1.0f + 10.0f * d) * chunk.signal[(size_t) ch][(size_t) i];
     }
-    laneMath::tanh (values, values, count);
+    saturateInPlace (values, count);
 
     auto& m = driveMemory;
     count = 0;
