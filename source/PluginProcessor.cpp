@@ -259,7 +259,7 @@ void OrvellaAudioProcessor::processChunk() noexcept
         }
     }
     forEachFrame ([this] (float& x, int ch) { x = processTone (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processVocalCompressor (x, ch); });
+    processVocalCompressor();
     forEachFrame ([this] (float& x, int ch) { x = processDeEsser (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processReverb (x, ch); });

@@ -145,7 +145,7 @@ private:
     float processAir (float x, int ch) noexcept;
     float processAlter (float branch, float dry, int ch) noexcept;
     float processTone (float x, int ch) noexcept;
-    float processVocalCompressor (float x, int ch) noexcept;
+    void processVocalCompressor() noexcept;
     float processDeEsser (float x, int ch) noexcept;
     float processEcho (float x, int ch) noexcept;
     float processReverb (float x, int ch) noexcept;
