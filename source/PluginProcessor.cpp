@@ -260,7 +260,7 @@ void OrvellaAudioProcessor::processChunk() noexcept
     }
     forEachFrame ([this] (float& x, int ch) { x = processTone (x, ch); });
     processVocalCompressor();
-    forEachFrame ([this] (float& x, int ch) { x = processDeEsser (x, ch); });
+    processDeEsser();
     forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processReverb (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = applyOutputGain (x, ch); });

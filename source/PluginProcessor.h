@@ -146,7 +146,7 @@ private:
     float processAlter (float branch, float dry, int ch) noexcept;
     float processTone (float x, int ch) noexcept;
     void processVocalCompressor() noexcept;
-    float processDeEsser (float x, int ch) noexcept;
+    void processDeEsser() noexcept;
     float processEcho (float x, int ch) noexcept;
     float processReverb (float x, int ch) noexcept;
     float applyOutputGain (float x, int ch) noexcept;

@@ -3,6 +3,7 @@
 #include "LaneMath.h"
 
 #include <cmath>
+#include <type_traits>
 
 // The envelope is a serial recursion, but the logarithm and the power of ten that turn it into a
 // gain are not: the chunk runs the envelopes first and gathers those arguments for both channels,
@@ -15,10 +16,11 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
 
     // Frame i, channel ch sits at slot 2 i + ch.
     std::array<bool, chunkLength> running {};
-    std::array<float, 2 * chunkLength> overDb {};
-    std::array<float, 2 * chunkLength> gain {};
-    std::array<float, 2 * chunkLength> arguments {};
-    std::array<int, 2 * chunkLength> slotOf {};
+    std::array<float, chunkLength> attackPole, releasePole, belowThreshold;
+    std::array<float, 2 * chunkLength> overDb;
+    std::array<float, 2 * chunkLength> gain;
+    std::array<float, 2 * chunkLength> arguments;
+    std::array<int, 2 * chunkLength> slotOf;
     int count = 0;
     bool anyRunning = false;
 
@@ -31,6 +33,19 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
             continue;
         running[(size_t) i] = anyRunning = true;
 
+        // Times below 0.5 ms and 2 ms act as those.
+        const float attackMs = c[Param::vocalCompAttack];
+        auto& attack = m.attackPole;
+        if (! attack.holds (attackMs, sampleRate))
+            attack = { attackMs, sampleRate, std::exp (-1.0f / (sampleRate * std::max (attackMs * 0.001f, 0.0005f))) };
+        attackPole[(size_t) i] = attack.value;
+        const float releaseMs = c[Param::vocalCompRelease];
+        auto& release = m.releasePole;
+        if (! release.holds (releaseMs, sampleRate))
+            release = { releaseMs, sampleRate,
+                        std::exp (-1.0f / (sampleRate * std::max (releaseMs * 0.001f, 0.002f))) };
+        releasePole[(size_t) i] = release.value;
+
         // An envelope clearly below the threshold needs no logarithm: 0.01 dB is thousands of times
         // the logarithm's rounding, so there the level in dB could only have come out below the
         // threshold, and the result is the same 0 dB over it bit for bit.
@@ -38,43 +53,47 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
         auto& below = m.belowThreshold;
         if (! below.holds (threshold, 0.0f))
             below = { threshold, 0.0f, std::pow (10.0f, (threshold - 0.01f) / 20.0f) };
+        belowThreshold[(size_t) i] = below.value;
+    }
 
-        for (int ch = 0; ch < numChannels; ++ch)
+    // The envelopes, each channel in its own register so that the two recursions overlap. Attack
+    // while the level rises above the envelope, release otherwise; the pole is picked by index, as
+    // which way the level goes is noise to the branch predictor.
+    const auto followEnvelopes = [&] (auto channels)
+    {
+        constexpr int n = decltype (channels)::value;
+        float envelope[(size_t) n];
+        for (int ch = 0; ch < n; ++ch)
+            envelope[ch] = m.compEnvelope[ch];
+        for (int i = 0; i < chunk.length; ++i)
         {
-            float& envelope = m.compEnvelope[ch];
+            if (! running[(size_t) i])
+                continue;
+            const float poles[2] = { releasePole[(size_t) i], attackPole[(size_t) i] };
+            for (int ch = 0; ch < n; ++ch)
+            {
+                const float level = std::max (std::abs (chunk.signal[(size_t) ch][(size_t) i]), 1.0e-7f);
+                const float pole = poles[level > envelope[ch] ? 1 : 0];
+                envelope[ch] = pole * envelope[ch] + (1.0f - pole) * level;
 
-            // Attack while the level rises above the envelope, release otherwise. Times below 0.5 ms
-            // and 2 ms act as those; only the coefficient in use is evaluated.
-            const float level = std::max (std::abs (chunk.signal[(size_t) ch][(size_t) i]), 1.0e-7f);
-            float pole;
-            if (level > envelope)
-            {
-                const float ms = c[Param::vocalCompAttack];
-                auto& p = m.attackPole;
-                if (! p.holds (ms, sampleRate))
-                    p = { ms, sampleRate, std::exp (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.0005f))) };
-                pole = p.value;
-            }
-            else
-            {
-                const float ms = c[Param::vocalCompRelease];
-                auto& p = m.releasePole;
-                if (! p.holds (ms, sampleRate))
-                    p = { ms, sampleRate, std::exp (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.002f))) };
-                pole = p.value;
-            }
-            envelope = pole * envelope + (1.0f - pole) * level;
-
-            const float floored = std::max (envelope, 1.0e-7f);
-            if (floored >= below.value)
-            {
+                // Every slot is written; only those at or above the threshold level are kept.
+                const int slot = 2 * i + ch;
+                const float floored = std::max (envelope[ch], 1.0e-7f);
+                overDb[(size_t) slot] = 0.0f;
                 arguments[(size_t) count] = floored;
-                slotOf[(size_t) count++] = 2 * i + ch;
+                slotOf[(size_t) count] = slot;
+                count += floored >= belowThreshold[(size_t) i] ? 1 : 0;
             }
         }
-    }
+        for (int ch = 0; ch < n; ++ch)
+            m.compEnvelope[ch] = envelope[ch];
+    };
     if (! anyRunning)
         return;
+    if (numChannels == 2)
+        followEnvelopes (std::integral_constant<int, 2> {});
+    else
+        followEnvelopes (std::integral_constant<int, 1> {});
 
     // Hard knee: the level in dB over the threshold.
     laneMath::log10 (arguments.data(), arguments.data(), count);
