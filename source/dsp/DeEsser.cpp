@@ -4,6 +4,7 @@
 #include "LaneMath.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -22,11 +23,12 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
 
     // Frame i, channel ch sits at slot 2 i + ch.
     std::array<bool, chunkLength> running {};
-    std::array<float, 2 * chunkLength> low {};
-    std::array<float, 2 * chunkLength> excessDb {};
-    std::array<float, 2 * chunkLength> gain {};
-    std::array<float, 2 * chunkLength> arguments {};
-    std::array<int, 2 * chunkLength> slotOf {};
+    std::array<float, chunkLength> splitPole, belowThreshold;
+    std::array<float, 2 * chunkLength> low;
+    std::array<float, 2 * chunkLength> excessDb;
+    std::array<float, 2 * chunkLength> gain;
+    std::array<float, 2 * chunkLength> arguments;
+    std::array<int, 2 * chunkLength> slotOf;
     int count = 0;
     bool anyRunning = false;
 
@@ -47,12 +49,7 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
             const float split = juce::jlimit (2500.0f, 12000.0f, splitControl);
             m.splitPole = { splitControl, sampleRate, std::exp (-twoPi * split / sampleRate) };
         }
-        // 2 ms attack, 60 ms release.
-        if (! m.attackPole.holds (sampleRate, 0.0f))
-        {
-            m.attackPole = { sampleRate, 0.0f, std::exp (-1.0f / (0.002f * sampleRate)) };
-            m.releasePole = { sampleRate, 0.0f, std::exp (-1.0f / (0.06f * sampleRate)) };
-        }
+        splitPole[(size_t) i] = m.splitPole.value;
 
         // An envelope clearly below the threshold needs no logarithm: 0.01 dB is thousands of times
         // the logarithm's rounding, so there the excess could only have come out as 0, bit for bit.
@@ -60,37 +57,73 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
         auto& below = m.belowThreshold;
         if (! listen && ! below.holds (threshold, 0.0f))
             below = { threshold, 0.0f, std::pow (10.0f, (threshold - 0.01f) / 20.0f) };
+        belowThreshold[(size_t) i] = below.value;
+    }
+    if (! anyRunning)
+        return;
 
-        const float split = m.splitPole.value;
-        for (int ch = 0; ch < numChannels; ++ch)
+    // 2 ms attack, 60 ms release.
+    if (! m.attackPole.holds (sampleRate, 0.0f))
+    {
+        m.attackPole = { sampleRate, 0.0f, std::exp (-1.0f / (0.002f * sampleRate)) };
+        m.releasePole = { sampleRate, 0.0f, std::exp (-1.0f / (0.06f * sampleRate)) };
+    }
+    const float poles[2] = { m.releasePole.value, m.attackPole.value };
+
+    // The band split and the envelopes, each channel in its own registers so that the two
+    // recursions overlap. The pole is picked by index, as which way the band level goes is noise to
+    // the branch predictor.
+    const auto followBands = [&] (auto channels)
+    {
+        constexpr int n = decltype (channels)::value;
+        float lowpass[(size_t) n], envelope[(size_t) n];
+        for (int ch = 0; ch < n; ++ch)
         {
-            float& x = chunk.signal[(size_t) ch][(size_t) i];
-            m.deEsserLowpass[ch] = split * m.deEsserLowpass[ch] + (1.0f - split) * x;
-            const float lowPart = m.deEsserLowpass[ch];
-            const float band = x - lowPart;
-
-            const float level = std::abs (band);
-            float& envelope = m.deEsserEnvelope[ch];
-            const float k = level > envelope ? m.attackPole.value : m.releasePole.value;
-            envelope = k * envelope + (1.0f - k) * level;
-
-            if (listen)
-            {
-                x = band;
+            lowpass[ch] = m.deEsserLowpass[ch];
+            envelope[ch] = m.deEsserEnvelope[ch];
+        }
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            if (! running[(size_t) i])
                 continue;
-            }
-
-            const int slot = 2 * i + ch;
-            low[(size_t) slot] = lowPart;
-            const float floored = std::max (envelope, 1.0e-6f);
-            if (floored >= below.value)
+            const float split = splitPole[(size_t) i];
+            for (int ch = 0; ch < n; ++ch)
             {
+                float& x = chunk.signal[(size_t) ch][(size_t) i];
+                lowpass[ch] = split * lowpass[ch] + (1.0f - split) * x;
+                const float band = x - lowpass[ch];
+
+                const float level = std::abs (band);
+                const float k = poles[level > envelope[ch] ? 1 : 0];
+                envelope[ch] = k * envelope[ch] + (1.0f - k) * level;
+
+                if (listen)
+                {
+                    x = band;
+                    continue;
+                }
+
+                // Every slot is written; only those at or above the threshold level are kept.
+                const int slot = 2 * i + ch;
+                low[(size_t) slot] = lowpass[ch];
+                excessDb[(size_t) slot] = 0.0f;
+                const float floored = std::max (envelope[ch], 1.0e-6f);
                 arguments[(size_t) count] = floored;
-                slotOf[(size_t) count++] = slot;
+                slotOf[(size_t) count] = slot;
+                count += floored >= belowThreshold[(size_t) i] ? 1 : 0;
             }
         }
-    }
-    if (listen || ! anyRunning)
+        for (int ch = 0; ch < n; ++ch)
+        {
+            m.deEsserLowpass[ch] = lowpass[ch];
+            m.deEsserEnvelope[ch] = envelope[ch];
+        }
+    };
+    if (numChannels == 2)
+        followBands (std::integral_constant<int, 2> {});
+    else
+        followBands (std::integral_constant<int, 1> {});
+    if (listen)
         return;
 
     // Each dB of band level over the threshold is removed in proportion to the amount: at 100 % the
