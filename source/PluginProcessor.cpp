@@ -244,8 +244,8 @@ void OrvellaAudioProcessor::processChunk() noexcept
     }
     forEachFrame ([this] (float& x, int ch) { x = processPitchShift (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processFormant (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processPitchCorrection (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processRobot (x, ch); });
+    processPitchCorrection();
+    processRobot();
     forEachFrame ([this] (float& x, int ch) { x = processDrive (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processAir (x, ch); });
 

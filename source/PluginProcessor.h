@@ -138,9 +138,9 @@ private:
     float applyInputGain (float x) noexcept;
     float processPitchShift (float x, int ch) noexcept;
     float processFormant (float x, int ch) noexcept;
-    float processPitchCorrection (float x, int ch) noexcept;
+    void processPitchCorrection() noexcept;
     bool trackPitch (float x, int ch, float& estimate) noexcept;
-    float processRobot (float x, int ch) noexcept;
+    void processRobot() noexcept;
     float processDrive (float x, int ch) noexcept;
     float processAir (float x, int ch) noexcept;
     float processAlter (float branch, float dry, int ch) noexcept;
