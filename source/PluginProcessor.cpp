@@ -242,8 +242,8 @@ void OrvellaAudioProcessor::processChunk() noexcept
             x = chunk.dry[(size_t) ch][(size_t) i] = applyInputGain (x);
         }
     }
-    forEachFrame ([this] (float& x, int ch) { x = processPitchShift (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processFormant (x, ch); });
+    processPitchShift();
+    processFormant();
     processPitchCorrection();
     processRobot();
     forEachFrame ([this] (float& x, int ch) { x = processDrive (x, ch); });

@@ -136,8 +136,8 @@ private:
     // The chain, one function per stage, each defined in its own file under dsp/.
     // Every stage applies its own gate and passes the sample through while switched off.
     float applyInputGain (float x) noexcept;
-    float processPitchShift (float x, int ch) noexcept;
-    float processFormant (float x, int ch) noexcept;
+    void processPitchShift() noexcept;
+    void processFormant() noexcept;
     void processPitchCorrection() noexcept;
     bool trackPitch (float x, int ch, float& estimate) noexcept;
     void processRobot() noexcept;
