@@ -266,16 +266,16 @@ void OrvellaAudioProcessor::forEachFrame (Stage&& stage) noexcept
 void OrvellaAudioProcessor::processChunk() noexcept
 {
     applyInputGain();
-    forEachFrame ([this] (float& x, int ch) { x = processPitchShift (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processFormant (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processPitchCorrection (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processRobot (x, ch); });
+    processPitchShift();
+    processFormant();
+    processPitchCorrection();
+    processRobot();
     processDrive();
     processAir();
     processAlter();
     processTone();
-    forEachFrame ([this] (float& x, int ch) { x = processVocalCompressor (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processDeEsser (x, ch); });
+    processVocalCompressor();
+    processDeEsser();
     forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
     processReverb();
     applyOutputGain();

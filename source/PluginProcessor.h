@@ -146,17 +146,17 @@ private:
     // Every stage applies its own gate and passes the sample through while switched off.
     void applyInputGain() noexcept;
     float applyInputGain (float x, float gain) noexcept;
-    float processPitchShift (float x, int ch) noexcept;
-    float processFormant (float x, int ch) noexcept;
-    float processPitchCorrection (float x, int ch) noexcept;
+    void processPitchShift() noexcept;
+    void processFormant() noexcept;
+    void processPitchCorrection() noexcept;
     bool trackPitch (float x, int ch, float& estimate) noexcept;
-    float processRobot (float x, int ch) noexcept;
+    void processRobot() noexcept;
     void processDrive() noexcept;
     void processAir() noexcept;
     void processAlter() noexcept;
     void processTone() noexcept;
-    float processVocalCompressor (float x, int ch) noexcept;
-    float processDeEsser (float x, int ch) noexcept;
+    void processVocalCompressor() noexcept;
+    void processDeEsser() noexcept;
     float processEcho (float x, int ch) noexcept;
     void processReverb() noexcept;
     void applyOutputGain() noexcept;
