@@ -261,7 +261,7 @@ void OrvellaAudioProcessor::processChunk() noexcept
     forEachFrame ([this] (float& x, int ch) { x = processTone (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processVocalCompressor (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = processDeEsser (x, ch); });
-    forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
+    processEcho();
     forEachFrame ([this] (float& x, int ch) { x = processReverb (x, ch); });
     forEachFrame ([this] (float& x, int ch) { x = applyOutputGain (x, ch); });
 }

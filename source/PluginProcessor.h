@@ -147,7 +147,8 @@ private:
     float processTone (float x, int ch) noexcept;
     float processVocalCompressor (float x, int ch) noexcept;
     float processDeEsser (float x, int ch) noexcept;
-    float processEcho (float x, int ch) noexcept;
+    void processEcho() noexcept;
+    void processEchoRun (int begin, int end) noexcept;
     float processReverb (float x, int ch) noexcept;
     float applyOutputGain (float x, int ch) noexcept;
     void publishLevels (int numSamples) noexcept;
