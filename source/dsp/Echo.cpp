@@ -95,6 +95,38 @@ bool loopHasSoftClip (int style, float saturation) noexcept
 {
     return saturation > 0.01f || (style >= 0 && style <= 6 && style != 5);
 }
+
+// Low cut and high cut, each a one-pole low-pass whose coefficient follows its control, over frames
+// [first, last). The channels go side by side, so that their two recursions overlap.
+template <size_t channels>
+void cutRun (EchoMemory& m, size_t first, size_t last) noexcept
+{
+    auto& e = m.frames;
+    std::array<float, channels> lowCutMemory, highCutMemory;
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        lowCutMemory[ch] = m.echoLowCutLowpass[ch];
+        highCutMemory[ch] = m.echoHighCutLowpass[ch];
+    }
+    for (size_t i = first; i < last; ++i)
+    {
+        const float lowCutC = e.lowCutC[i];
+        const float highCutC = e.highCutC[i];
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            float y = e.y[ch][i];
+            lowCutMemory[ch] = lowCutC * lowCutMemory[ch] + (1.0f - lowCutC) * y;
+            y -= lowCutMemory[ch];
+            highCutMemory[ch] = highCutC * highCutMemory[ch] + (1.0f - highCutC) * y;
+            e.y[ch][i] = highCutMemory[ch];
+        }
+    }
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        m.echoLowCutLowpass[ch] = lowCutMemory[ch];
+        m.echoHighCutLowpass[ch] = highCutMemory[ch];
+    }
+}
 } // namespace
 
 // The chunk's frames are worked out first (gate, delay, coefficients, the modulation's sines), then
@@ -108,13 +140,20 @@ void OrvellaAudioProcessor::processEcho() noexcept
     const int length = chunk.length;
     const float sr = block.sampleRate;
 
-    bool anyActive = false;
+    const bool cheapTape = block.echoStyle == EchoStyle::cheapTape;
+    const auto channels = (size_t) chunk.numChannels;
+    std::uint32_t noise = m.noiseState;
+    bool allActive = true, anyActive = false;
+    int shortestWhole = EchoMemory::lineLength;
     for (size_t i = 0; i < (size_t) length; ++i)
     {
         const float* c = chunkControls[i].smoothed.data();
         e.active[i] = ! (c[Param::echoOn] <= 0.0001f); // below that the line and filters stand still
         if (! e.active[i])
+        {
+            allActive = false;
             continue;
+        }
         anyActive = true;
 
         EchoCachedDelay::Inputs inputs;
@@ -132,6 +171,8 @@ void OrvellaAudioProcessor::processEcho() noexcept
             e.fraction[ch][i] = m.delay.fraction[ch];
             e.otherLineBack[ch][i] = m.delay.otherLineBack[ch];
         }
+        for (size_t ch = 0; ch < channels; ++ch)
+            shortestWhole = std::min (shortestWhole, m.delay.whole[ch]);
 
         e.lowCutC[i] = m.lowCutCoefficient (c[Param::echoLowCut], sr);
         e.highCutC[i] = m.highCutCoefficient (c[Param::echoHighCut], sr);
@@ -139,7 +180,14 @@ void OrvellaAudioProcessor::processEcho() noexcept
         e.feedback[i] = c[Param::echoFeedback];
         e.ducking[i] = c[Param::echoDucking];
         e.wetGain[i] = c[Param::echoMix] * c[Param::echoOn];
+
+        // The noise does not depend on the signal: drawn here, in the order the frames and channels
+        // use it, its generator runs alongside the work above.
+        if (cheapTape)
+            for (size_t ch = 0; ch < channels; ++ch)
+                e.noise[ch][i] = EchoMemory::nextUniform (noise);
     }
+    m.noiseState = noise;
     if (! anyActive)
         return;
 
@@ -183,8 +231,13 @@ void OrvellaAudioProcessor::processEcho() noexcept
         laneMath::sin (e.sine.data(), e.sine.data(), sineRows * length);
 
     // A frame whose delay reaches back no further than the start of the run would read what the run
-    // itself writes: a run ends before such a frame, which then begins the next run.
-    const int channels = chunk.numChannels;
+    // itself writes: a run ends before such a frame, which then begins the next run. Usually every
+    // delay is longer than the chunk, and the chunk is one run.
+    if (allActive && shortestWhole >= length)
+    {
+        processEchoRun (0, length);
+        return;
+    }
     for (int i = 0; i < length;)
     {
         if (! e.active[(size_t) i])
@@ -195,7 +248,7 @@ void OrvellaAudioProcessor::processEcho() noexcept
         const int begin = i++;
         const auto readsBeforeRun = [&] (int next)
         {
-            for (size_t ch = 0; ch < (size_t) channels; ++ch)
+            for (size_t ch = 0; ch < channels; ++ch)
                 if (e.whole[ch][(size_t) next] <= next - begin)
                     return false;
             return true;
@@ -275,11 +328,11 @@ void OrvellaAudioProcessor::processEchoRun (int begin, int end) noexcept
                     shaped[ch * n + i - first] = 2.0f * e.y[ch][i] * wobble;
                 }
             laneMath::tanh (shaped, shaped, (int) (channels * n));
-            for (size_t i = first; i < last; ++i) // one draw per frame and channel, in that order
-                for (size_t ch = 0; ch < channels; ++ch)
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
                 {
                     const float t = 0.5f * shaped[ch * n + i - first];
-                    e.y[ch][i] = t + 0.01f * (m.nextUniform() - 0.5f) * std::abs (t);
+                    e.y[ch][i] = t + 0.01f * (e.noise[ch][i] - 0.5f) * std::abs (t);
                 }
             break;
         case EchoStyle::memory: // 1/2048 steps, halves away from zero
@@ -327,23 +380,10 @@ void OrvellaAudioProcessor::processEchoRun (int begin, int end) noexcept
     }
 
     // Low cut and high cut, each a one-pole low-pass whose coefficient follows its control.
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        float lowCutMemory = m.echoLowCutLowpass[ch];
-        float highCutMemory = m.echoHighCutLowpass[ch];
-        for (size_t i = first; i < last; ++i)
-        {
-            float y = e.y[ch][i];
-            const float lowCutC = e.lowCutC[i];
-            lowCutMemory = lowCutC * lowCutMemory + (1.0f - lowCutC) * y;
-            y -= lowCutMemory;
-            const float highCutC = e.highCutC[i];
-            highCutMemory = highCutC * highCutMemory + (1.0f - highCutC) * y;
-            e.y[ch][i] = highCutMemory;
-        }
-        m.echoLowCutLowpass[ch] = lowCutMemory;
-        m.echoHighCutLowpass[ch] = highCutMemory;
-    }
+    if (channels == 2)
+        cutRun<2> (m, first, last);
+    else
+        cutRun<1> (m, first, last);
 
     // Saturation, on the frames where it is on.
     bool saturated = false;
@@ -357,34 +397,52 @@ void OrvellaAudioProcessor::processEchoRun (int begin, int end) noexcept
         laneMath::tanh (shaped, shaped, (int) (channels * n));
         for (size_t ch = 0; ch < channels; ++ch)
             for (size_t i = first; i < last; ++i)
-                if (e.saturation[i] > 0.01f)
-                    e.y[ch][i] = shaped[ch * n + i - first] / (1.0f + 4.0f * e.saturation[i]);
+            {
+                const float clipped = shaped[ch * n + i - first] / (1.0f + 4.0f * e.saturation[i]);
+                e.y[ch][i] = e.saturation[i] > 0.01f ? clipped : e.y[ch][i];
+            }
     }
 
-    // Feedback and write, frame after frame and channel 0 before channel 1: "Ping-Pong" also takes
-    // half of it from the other channel's line, uninterpolated, half this channel's delay back from
-    // the other write index, and may reach a sample written in this very run.
-    const bool pingPong = block.echoStereo == EchoStereo::pingPong;
+    // Feedback and write. Where the loop has no soft clip, the fed-back part passes the limiter.
+    bool limited = false;
     for (size_t i = first; i < last; ++i)
+        limited = limited || ! loopHasSoftClip (block.echoStyle, e.saturation[i]);
+    const auto feedbackOf = [&] (size_t i, float f)
+    { return limited && ! loopHasSoftClip (block.echoStyle, e.saturation[i]) ? limitFeedback (f) : f; };
+
+    if (block.echoStereo == EchoStereo::pingPong)
     {
-        const float feedback = e.feedback[i];
-        const bool clipped = loopHasSoftClip (block.echoStyle, e.saturation[i]);
-        for (size_t ch = 0; ch < channels; ++ch)
+        // Frame after frame and channel 0 before channel 1: each channel also takes half of the
+        // feedback from the other channel's line, uninterpolated, half this channel's delay back
+        // from the other write index, and may reach a sample written in this very run.
+        for (size_t i = first; i < last; ++i)
         {
-            float f = feedback * e.y[ch][i];
-            if (pingPong)
+            const float feedback = e.feedback[i];
+            for (size_t ch = 0; ch < channels; ++ch)
             {
                 const size_t other = 1 - ch;
                 const int j = wrapIndex (m.echoWritePos[other] - e.otherLineBack[ch][i]);
-                f += 0.5f * feedback * m.echoLine[other][(size_t) j];
-            }
-            if (! clipped)
-                f = limitFeedback (f);
+                const float f = feedback * e.y[ch][i] + 0.5f * feedback * m.echoLine[other][(size_t) j];
 
+                auto& writePos = m.echoWritePos[ch];
+                m.echoLine[ch][(size_t) writePos] = chunk.signal[ch][i] + feedbackOf (i, f);
+                if (++writePos == lineLength)
+                    writePos = 0;
+            }
+        }
+    }
+    else
+    {
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto& line = m.echoLine[ch];
             auto& writePos = m.echoWritePos[ch];
-            m.echoLine[ch][(size_t) writePos] = chunk.signal[ch][i] + f;
-            if (++writePos == lineLength)
-                writePos = 0;
+            for (size_t i = first; i < last; ++i)
+            {
+                line[(size_t) writePos] = chunk.signal[ch][i] + feedbackOf (i, e.feedback[i] * e.y[ch][i]);
+                if (++writePos == lineLength)
+                    writePos = 0;
+            }
         }
     }
 
@@ -394,7 +452,7 @@ void OrvellaAudioProcessor::processEchoRun (int begin, int end) noexcept
         {
             const float x = chunk.signal[ch][i];
             const float q = std::abs (x) * 2.2f * e.ducking[i];
-            const float g = e.wetGain[i] * (1.0f - std::min (q, 1.0f));
+            const float g = e.wetGain[i] * (1.0f - (1.0f < q ? 1.0f : q)); // std::min, as minss does it
             chunk.signal[ch][i] = x * (1.0f - g) + e.y[ch][i] * g;
         }
 }

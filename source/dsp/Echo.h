@@ -47,11 +47,12 @@ struct EchoCachedCoefficient
 
     float operator() (float value, float sampleRate) noexcept
     {
-        const Inputs inputs { value, sampleRate };
-        if (! holdsValue || ! sameBits (inputs, last))
+        // Field by field: the values arrive one by one, and a test of the whole pair at once would
+        // wait for them to be stored together.
+        if (! holdsValue || ! sameBits (value, last.value) || ! sameBits (sampleRate, last.sampleRate))
         {
             holdsValue = true;
-            last = inputs;
+            last = { value, sampleRate };
             lastValue = std::exp (-(radiansPerUnit * value) / sampleRate);
         }
         return lastValue;
@@ -75,7 +76,14 @@ struct EchoCachedDelay
         int stereo;
     };
 
-    bool holds (const Inputs& inputs) const noexcept { return sameBits (inputs, last); }
+    // Field by field, for the same reason as the coefficients.
+    bool holds (const Inputs& inputs) const noexcept
+    {
+        return sameBits (inputs.division, last.division) && sameBits (inputs.syncSwitch, last.syncSwitch) &&
+               sameBits (inputs.freeSeconds, last.freeSeconds) &&
+               sameBits (inputs.secondsPerBeat, last.secondsPerBeat) && sameBits (inputs.sampleRate, last.sampleRate) &&
+               inputs.stereo == last.stereo;
+    }
 
     Inputs last { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 0.0f, -1 }; // never held
     std::array<int, 2> whole {};         // whole samples back to the newer of the two read samples
@@ -99,6 +107,7 @@ struct EchoFrames
     std::array<PerFrame<float>, 2> fraction {};
     std::array<PerFrame<int>, 2> otherLineBack {};
     PerFrame<float> lowCutC {}, highCutC {}, saturation {}, feedback {}, ducking {}, wetGain {};
+    std::array<PerFrame<float>, 2> noise {}; // "Cheap Tape": the uniform draws of the active frames
     // Sines of the modulation, per frame: up to two rows (two oscillators, or one per channel).
     std::array<float, 2 * capacity> sine {};
     // The echo signal of a run of frames, channel after channel, and the tanh arguments of both
@@ -127,13 +136,14 @@ struct EchoMemory
     // or race on a global state. Seeded once at construction and never reseeded.
     std::uint32_t noiseState = 0x9e3779b9u;
 
-    // Uniform in [0, 1).
-    float nextUniform() noexcept
+    // Uniform in [0, 1), one step on from the given state (a copy of noiseState held in a register
+    // while a chunk draws its values).
+    static float nextUniform (std::uint32_t& state) noexcept
     {
-        noiseState ^= noiseState << 13;
-        noiseState ^= noiseState >> 17;
-        noiseState ^= noiseState << 5;
-        return (float) (noiseState >> 8) * (1.0f / 16777216.0f);
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (float) (state >> 8) * (1.0f / 16777216.0f);
     }
 
     // Coefficient and delay caches and the chunk's scratch (not signal state, never need clearing).
