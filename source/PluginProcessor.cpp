@@ -276,7 +276,7 @@ void OrvellaAudioProcessor::processChunk() noexcept
     processTone();
     processVocalCompressor();
     processDeEsser();
-    forEachFrame ([this] (float& x, int ch) { x = processEcho (x, ch); });
+    processEcho();
     processReverb();
     applyOutputGain();
 }

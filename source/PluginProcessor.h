@@ -157,7 +157,8 @@ private:
     void processTone() noexcept;
     void processVocalCompressor() noexcept;
     void processDeEsser() noexcept;
-    float processEcho (float x, int ch) noexcept;
+    void processEcho() noexcept;
+    void processEchoRun (int begin, int end) noexcept;
     void processReverb() noexcept;
     void applyOutputGain() noexcept;
     float applyOutputGain (float x, float gain, int ch) noexcept;
