@@ -88,7 +88,7 @@ private:
         int echoStyle = 0;
         int echoStereo = 0;
         bool deEsserListen = false;
-        int reverbType = 1; // target of the copied reverb type
+        int reverbType = 1; // the reverb type, taken as it is for the whole block
     };
 
     // The chain runs a chunk of up to chunkLength frames at a time, stage after stage: each stage
