@@ -132,10 +132,13 @@ const Scenario scenarios[] = {
       true,
       0x7124e928cfce0205ull },
     { "Space", { { P::echoStyle, 2.0f }, { P::echoFeedback, 70.0f } }, true, 0xb02a595086f113dcull },
-    // "Transmitter, listen" sits at the resolution of single precision itself: listen plays only
-    // the sibilance band, far quieter than the voice it was split from, so one ulp of every input
-    // sample alone already moves the 48 kHz output by -113 dB. It is held to -110 dB instead.
-    { "Memory", { { P::echoStyle, 4.0f } }, true, 0x90d974e6d3dd5e84ull },
+    // Two settings sit at the resolution of single precision itself. "Memory" rounds the echo to
+    // 1/2048 steps, so a last-bit difference that lands on a step's edge moves a sample by a whole
+    // step. Listen plays only the sibilance band, far quieter than the voice it was split from, so
+    // the same absolute differences weigh far more against it. Their residuals (about -118 and
+    // -113 dB) stay the same with SLEEF's 1-ulp variants: they come from that amplification, not
+    // from the functions' accuracy. Both are held to -110 dB instead.
+    { "Memory", { { P::echoStyle, 4.0f } }, true, 0x90d974e6d3dd5e84ull, -110.0 },
     { "Ambient", { { P::echoStyle, 5.0f } }, true, 0x9eaff531bd394266ull },
     { "Transmitter, listen",
       { { P::echoStyle, 6.0f }, { P::deEsserListen, 1.0f } },

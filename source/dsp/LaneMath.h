@@ -63,31 +63,3 @@ void exp10 (const float* x, float* y, int n) noexcept;
 float exp (float x) noexcept;
 float exp10 (float x) noexcept;
 } // namespace laneMath
-
-// A lane function that remembers its last argument: when all four lanes repeat bit for bit (a
-// coefficient that follows a settled control, saturators fed silence) it returns the last result,
-// which is exactly what a new call would give.
-template <Lanes (*function) (const Lanes&) noexcept>
-struct RememberedLanes
-{
-    Lanes lastArgument {};
-    Lanes lastResult {};
-    bool holdsResult = false;
-
-    const Lanes& operator() (const Lanes& argument) noexcept
-    {
-        if (! holdsResult || ! sameBits (argument, lastArgument))
-        {
-            holdsResult = true;
-            lastArgument = argument;
-            lastResult = function (argument);
-        }
-        return lastResult;
-    }
-};
-
-using RememberedTanh = RememberedLanes<laneMath::tanh>;
-using RememberedExp = RememberedLanes<laneMath::exp>;
-using RememberedSin = RememberedLanes<laneMath::sin>;
-using RememberedLog10 = RememberedLanes<laneMath::log10>;
-using RememberedExp10 = RememberedLanes<laneMath::exp10>;
