@@ -3,7 +3,10 @@
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
+#include "dsp/LaneMath.h"
+
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <juce_events/juce_events.h>
 
 namespace
@@ -79,11 +82,36 @@ void registerBenchmarks()
     benchmark::RegisterBenchmark ("processBlock/every stage on, silence in", [] (benchmark::State& s)
                                   { runProcessBlock (s, switchEveryStageOn, Input::silence); });
 }
+
+// --math=clib|sse2|sse4|avx2 runs the chain on that math path instead of the fastest one.
+void chooseMathPath (int& argc, char** argv)
+{
+    const std::pair<const char*, laneMath::Path> names[] = { { "--math=clib", laneMath::Path::cLibrary },
+                                                             { "--math=sse2", laneMath::Path::sse2 },
+                                                             { "--math=sse4", laneMath::Path::sse4 },
+                                                             { "--math=avx2", laneMath::Path::avx2 } };
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        bool taken = false;
+        for (const auto& [name, path] : names)
+            if (std::strcmp (argv[i], name) == 0)
+            {
+                laneMath::use (path);
+                taken = true;
+            }
+        if (! taken)
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::AddCustomContext ("math path", laneMath::nameOf (laneMath::current()));
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    chooseMathPath (argc, argv);
     registerBenchmarks();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

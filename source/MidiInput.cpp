@@ -1,6 +1,7 @@
 // MIDI input: note messages set the robot's target note, controller messages feed the learn slots.
 #include "MidiLearnSlots.h"
 #include "PluginProcessor.h"
+#include "dsp/NoteFrequency.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ void OrvellaAudioProcessor::handleMidi (const juce::MidiBuffer& midi) noexcept
         {
             // No note stack: the newest note-on always takes over.
             midiTargetNote = number;
-            midiTargetFrequency = 440.0f * std::exp2 ((float) (number - 69) / 12.0f);
+            midiTargetFrequency = frequencyOfNote (number);
         }
         else if (kind == 0x80 || kind == 0x90)
         {

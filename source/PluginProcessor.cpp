@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "dsp/SameBits.h"
 
 #include <cmath>
 #include <tuple>
@@ -149,26 +150,16 @@ void OrvellaAudioProcessor::readTempo() noexcept
 void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept
 {
     smoothed = smoothedTarget;
-    reverbTypeIndex = block.reverbType;
 }
 
-void OrvellaAudioProcessor::advanceSmoothing() noexcept
+void OrvellaAudioProcessor::advance (SharedPhases& phases) const noexcept
 {
-    const float c = block.smoothingCoefficient;
-    const float oneMinusC = 1.0f - c;
-    for (size_t i = 0; i < smoothed.size(); ++i)
-        smoothed[i] = c * smoothed[i] + oneMinusC * smoothedTarget[i];
-    reverbTypeIndex = block.reverbType;
-}
-
-void OrvellaAudioProcessor::advanceSharedPhases() noexcept
-{
-    echoLfoSlow += echoLfoSlowIncrement;
-    if (echoLfoSlow >= 1.0f)
-        echoLfoSlow -= 1.0f;
-    echoLfoFast += echoLfoFastIncrement;
-    if (echoLfoFast >= 1.0f)
-        echoLfoFast -= 1.0f;
+    phases.slow += echoLfoSlowIncrement;
+    if (phases.slow >= 1.0f)
+        phases.slow -= 1.0f;
+    phases.fast += echoLfoFastIncrement;
+    if (phases.fast >= 1.0f)
+        phases.fast -= 1.0f;
 }
 
 void OrvellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -189,36 +180,105 @@ void OrvellaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int processedChannels = std::min (numChannels, 2);
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int s = 0; s < numSamples; ++s)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        advanceSmoothing();
-        advanceSharedPhases();
+        chunk.length = std::min (chunkLength, numSamples - start);
+        chunk.numChannels = processedChannels;
         for (int ch = 0; ch < processedChannels; ++ch)
-            channels[ch][s] = processChannelSample (channels[ch][s], ch);
+            std::copy_n (channels[ch] + start, chunk.length, chunk.signal[(size_t) ch].begin());
+
+        advanceControlsOverChunk();
+        processChunk();
+
+        for (int ch = 0; ch < processedChannels; ++ch)
+            std::copy_n (chunk.signal[(size_t) ch].begin(), chunk.length, channels[ch] + start);
     }
 
     publishLevels (numSamples);
 }
 
-// The fixed chain for one sample of one channel.
-float OrvellaAudioProcessor::processChannelSample (float input, int ch) noexcept
+// Each frame's controls are one smoothing step on from the frame before: the same arithmetic as
+// advancing the running controls sample by sample, written straight into the chunk's rows. A control
+// whose next step gives back its own bits stays at that value for good (the step depends only on the
+// value, its target and the smoothing coefficient); its rows are filled once and not touched again
+// while it holds, and only the controls still moving are stepped frame by frame.
+void OrvellaAudioProcessor::advanceControlsOverChunk() noexcept
 {
-    const float dry = applyInputGain (input);
+    const float c = block.smoothingCoefficient;
+    const float oneMinusC = 1.0f - c;
 
-    float voice = processPitchShift (dry, ch);
-    voice = processFormant (voice, ch);
-    voice = processPitchCorrection (voice, ch);
-    voice = processRobot (voice, ch);
-    voice = processDrive (voice, ch);
-    voice = processAir (voice, ch);
+    numMovingControls = 0;
+    for (int k = 0; k < numParameters; ++k)
+    {
+        const auto index = (size_t) k;
+        const float value = smoothed[index];
+        if (sameBits (c * value + oneMinusC * smoothedTarget[index], value))
+        {
+            if (! chunkHeld[index] || ! sameBits (chunkControls[0].smoothed[index], value))
+                for (auto& f : chunkControls)
+                    f.smoothed[index] = value;
+            chunkHeld[index] = true;
+        }
+        else
+        {
+            chunkHeld[index] = false;
+            movingControls[(size_t) numMovingControls++] = k;
+        }
+    }
 
-    float y = processAlter (voice, dry, ch);
-    y = processTone (y, ch);
-    y = processVocalCompressor (y, ch);
-    y = processDeEsser (y, ch);
-    y = processEcho (y, ch);
-    y = processReverb (y, ch);
-    return applyOutputGain (y, ch);
+    if (numMovingControls > 0)
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            auto& f = chunkControls[(size_t) i];
+            for (int j = 0; j < numMovingControls; ++j)
+            {
+                const auto index = (size_t) movingControls[(size_t) j];
+                smoothed[index] = c * smoothed[index] + oneMinusC * smoothedTarget[index];
+                f.smoothed[index] = smoothed[index];
+            }
+        }
+
+    // The phases run in locals: the rows' stores cannot then make the compiler reload them.
+    SharedPhases phases { echoLfoSlow, echoLfoFast };
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        advance (phases);
+        auto& f = chunkControls[(size_t) i];
+        f.echoLfoSlow = phases.slow;
+        f.echoLfoFast = phases.fast;
+    }
+    echoLfoSlow = phases.slow;
+    echoLfoFast = phases.fast;
+}
+
+template <typename Stage>
+void OrvellaAudioProcessor::forEachFrame (Stage&& stage) noexcept
+{
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        enterFrame (i);
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+            stage (chunk.signal[(size_t) ch][(size_t) i], ch);
+    }
+}
+
+// The fixed chain over one chunk.
+void OrvellaAudioProcessor::processChunk() noexcept
+{
+    applyInputGain();
+    processPitchShift();
+    processFormant();
+    processPitchCorrection();
+    processRobot();
+    processDrive();
+    processAir();
+    processAlter();
+    processTone();
+    processVocalCompressor();
+    processDeEsser();
+    processEcho();
+    processReverb();
+    applyOutputGain();
 }
 
 juce::AudioProcessorEditor* OrvellaAudioProcessor::createEditor() { return new OrvellaAudioProcessorEditor (*this); }

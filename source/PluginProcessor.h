@@ -88,38 +88,80 @@ private:
         int echoStyle = 0;
         int echoStereo = 0;
         bool deEsserListen = false;
-        int reverbType = 1; // target of the copied reverb type
+        int reverbType = 1; // the reverb type, taken as it is for the whole block
     };
+
+    // The chain runs a chunk of up to chunkLength frames at a time, stage after stage: each stage
+    // goes through the chunk's frames in order, both channels of a frame together, each frame with
+    // its own sample's controls. A stage's result thus never depends on where a block or a chunk
+    // begins, and a stage can hand a whole chunk of independent values to the vector math at once.
+    static constexpr int chunkLength = 64;
+
+    struct Chunk
+    {
+        int length = 0;
+        int numChannels = 0;
+        std::array<std::array<float, chunkLength>, 2> signal {}; // the running signal, stage by stage
+        std::array<std::array<float, chunkLength>, 2> dry {};    // after the input gain
+    };
+
+    // The smoothed controls and shared phases as they stand at one frame of the chunk.
+    struct FrameControls
+    {
+        std::array<float, numParameters> smoothed {};
+        float echoLfoSlow = 0.0f;
+        float echoLfoFast = 0.0f;
+    };
+
+    void advanceControlsOverChunk() noexcept;
+    void processChunk() noexcept;
+    // Whether smoothed control k has one value on every frame of the chunk: it has settled where
+    // one more smoothing step leaves its bits as they are, so every later step does too.
+    bool heldOverChunk (int k) const noexcept { return chunkHeld[(size_t) k]; }
+    // Control k's value at frame i of the chunk.
+    float controlAt (int i, int k) const noexcept { return chunkControls[(size_t) i].smoothed[(size_t) k]; }
+    template <typename Stage>
+    void forEachFrame (Stage&& stage) noexcept;
+    void enterFrame (int index) noexcept
+    {
+        frame = &chunkControls[(size_t) index];
+        controls = frame->smoothed.data();
+    }
 
     void readParameters() noexcept;
     void readTempo() noexcept;
     void setSmoothedControlsToTargets() noexcept;
-    void advanceSmoothing() noexcept;
-    void advanceSharedPhases() noexcept;
+    struct SharedPhases
+    {
+        float slow, fast;
+    };
+    void advance (SharedPhases& phases) const noexcept; // one sample on
     void resetStageMemories() noexcept;
     void clearSignalMemories() noexcept;
-    float processChannelSample (float input, int ch) noexcept;
 
     // MIDI: note target and controller learn.
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
 
     // The chain, one function per stage, each defined in its own file under dsp/.
     // Every stage applies its own gate and passes the sample through while switched off.
-    float applyInputGain (float x) noexcept;
-    float processPitchShift (float x, int ch) noexcept;
-    float processFormant (float x, int ch) noexcept;
-    float processPitchCorrection (float x, int ch) noexcept;
+    void applyInputGain() noexcept;
+    float applyInputGain (float x, float gain) noexcept;
+    void processPitchShift() noexcept;
+    void processFormant() noexcept;
+    void processPitchCorrection() noexcept;
     bool trackPitch (float x, int ch, float& estimate) noexcept;
-    float processRobot (float x, int ch) noexcept;
-    float processDrive (float x, int ch) noexcept;
-    float processAir (float x, int ch) noexcept;
-    float processAlter (float branch, float dry, int ch) noexcept;
-    float processTone (float x, int ch) noexcept;
-    float processVocalCompressor (float x, int ch) noexcept;
-    float processDeEsser (float x, int ch) noexcept;
-    float processEcho (float x, int ch) noexcept;
-    float processReverb (float x, int ch) noexcept;
-    float applyOutputGain (float x, int ch) noexcept;
+    void processRobot() noexcept;
+    void processDrive() noexcept;
+    void processAir() noexcept;
+    void processAlter() noexcept;
+    void processTone() noexcept;
+    void processVocalCompressor() noexcept;
+    void processDeEsser() noexcept;
+    void processEcho() noexcept;
+    void processEchoRun (int begin, int end) noexcept;
+    void processReverb() noexcept;
+    void applyOutputGain() noexcept;
+    float applyOutputGain (float x, float gain, int ch) noexcept;
     void publishLevels (int numSamples) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -135,7 +177,17 @@ private:
     // 0-1 switches). Key, scale, echo style, echo stereo and listen are read per block instead.
     std::array<float, numParameters> smoothed {};
     std::array<float, numParameters> smoothedTarget {};
-    int reverbTypeIndex = 1; // copied from its target each sample, not smoothed
+
+    Chunk chunk;
+    std::array<FrameControls, chunkLength> chunkControls {};
+    // The controls that hold one value over the whole chunk (their rows are all filled with it),
+    // and the others, which advanceControlsOverChunk steps frame by frame.
+    std::array<bool, numParameters> chunkHeld {};
+    std::array<int, numParameters> movingControls {};
+    int numMovingControls = 0;
+    // The frame a stage is at, and its smoothed controls in Param order (what the stages read).
+    const FrameControls* frame = &chunkControls[0];
+    const float* controls = chunkControls[0].smoothed.data();
 
     BlockValues block;
 
@@ -146,6 +198,8 @@ private:
     float echoLfoFastIncrement = 0.0f;
 
     GainStagingMemory gainStaging;
+    // The output stage's results, kept back until they are known to be finite.
+    std::array<std::array<float, chunkLength>, 2> outputValues {};
     PitchShiftMemory pitchShiftMemory;
     FormantMemory formantMemory;
     PitchTrackerMemory trackerMemory;
@@ -153,6 +207,10 @@ private:
     RobotMemory robotMemory;
     DriveMemory driveMemory;
     AirMemory airMemory;
+    // Per-chunk work arrays of drive and air: the saturators' arguments, gathered frame by frame,
+    // then handed to the vector math in one call, and what the later passes need of each frame.
+    std::array<float, 4 * chunkLength> saturatorValues {};
+    std::array<float, 2 * chunkLength> bandLow {}, bandHigh {}, bandGainLow {}, bandGainHigh {};
     ToneMemory toneMemory;
     VocalCompressorMemory compressorMemory;
     DeEsserMemory deEsserMemory;

@@ -1,7 +1,11 @@
-// Pins the whole chain's output bit for bit. The hashes were taken from the straightforward
-// implementation (every coefficient computed afresh each sample), so any speed work that
-// reuses a result must leave every one of them unchanged. CTest runs this check a second time
-// with glibc's FMA math routines switched off, so the hashes hold on CPUs without FMA as well.
+// Pins the whole chain's output. With the C library's math functions the output is pinned bit
+// for bit: the hashes were taken from the straightforward implementation (one channel at a time,
+// every coefficient computed afresh each sample), so restructuring the arithmetic around the
+// functions must leave every one of them unchanged. CTest runs this check a second time with
+// glibc's FMA math routines switched off, so the hashes hold on CPUs without FMA as well.
+// Each vector math path this CPU has (SSE2, which every x86-64 CPU runs, and the wider ones) must
+// stay within -120 dB of the C library's output, on the same settings at four sample rates.
+#include "dsp/LaneMath.h"
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
@@ -54,13 +58,14 @@ struct Scenario
     std::vector<std::pair<Param::Index, float>> settings; // on top of every stage on, when everyStageOn
     bool everyStageOn;
     std::uint64_t expectedHash;
+    // Largest residual of a fast math path against the C library, relative to the output.
+    double residualLimitDb = -120.0;
 };
 
-// Renders 1.5 s at 48 kHz in 256-sample blocks with a held MIDI note, moving several controls
-// half-way through so that every smoothed coefficient changes during the render.
-std::uint64_t renderScenario (const Scenario& scenario)
+// Renders 1.5 s in 256-sample blocks with a held MIDI note, moving several controls half-way
+// through so that every smoothed coefficient changes during the render.
+juce::AudioBuffer<float> renderScenario (const Scenario& scenario, double sampleRate = 48000.0)
 {
-    const double sampleRate = 48000.0;
     auto processor = makeProcessor (sampleRate, 256);
     if (scenario.everyStageOn)
         switchEveryStageOn (*processor);
@@ -68,8 +73,8 @@ std::uint64_t renderScenario (const Scenario& scenario)
         setParameter (*processor, index, value);
     processor->prepareToPlay (sampleRate, 256);
 
-    const int length = 72000;
-    const int half = 36096; // a block boundary
+    const int length = (int) (1.5 * sampleRate);                         // 72000 at 48 kHz
+    const int half = 256 * (int) std::lround (0.752 * sampleRate / 256); // a block boundary, 36096 at 48 kHz
     const auto input = makeTestVoice (sampleRate, length);
     const auto part = [&input] (int start, int end)
     {
@@ -81,7 +86,7 @@ std::uint64_t renderScenario (const Scenario& scenario)
 
     juce::MidiBuffer noteOn, noteOff;
     noteOn.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
-    noteOff.addEvent (juce::MidiMessage::noteOff (1, 57), 50000 - half);
+    noteOff.addEvent (juce::MidiMessage::noteOff (1, 57), (int) std::lround (50000.0 / 48000.0 * sampleRate) - half);
     const auto first = render (*processor, part (0, half), noteOn, 256);
 
     const std::pair<Param::Index, float> moves[] = {
@@ -103,36 +108,99 @@ std::uint64_t renderScenario (const Scenario& scenario)
         output.copyFrom (ch, 0, first, ch, 0, half);
         output.copyFrom (ch, half, second, ch, 0, length - half);
     }
-    return hashOf (output);
+    return output;
+}
+
+// Restores the process's math path.
+struct PathScope
+{
+    explicit PathScope (laneMath::Path path) { laneMath::use (path); }
+    ~PathScope() { laneMath::use (previous); }
+    laneMath::Path previous = laneMath::current();
+};
+
+using P = Param::Index;
+const Scenario scenarios[] = {
+    { "defaults", {}, false, 0x6702729740465706ull },
+    { "every stage on, Cheap Tape ping-pong", {}, true, 0x5d0bf92f7ba54c9eull },
+    { "Studio Tape, wide, room",
+      { { P::echoStyle, 0.0f }, { P::echoStereo, 1.0f }, { P::reverbType, 0.0f } },
+      true,
+      0x8c51e05692970b9aull },
+    { "Plex, normal, free time",
+      { { P::echoStyle, 1.0f }, { P::echoStereo, 0.0f }, { P::echoSyncOn, 0.0f } },
+      true,
+      0x7124e928cfce0205ull },
+    { "Space", { { P::echoStyle, 2.0f }, { P::echoFeedback, 70.0f } }, true, 0xb02a595086f113dcull },
+    // Two settings sit at the resolution of single precision itself. "Memory" rounds the echo to
+    // 1/2048 steps, so a last-bit difference that lands on a step's edge moves a sample by a whole
+    // step. Listen plays only the sibilance band, far quieter than the voice it was split from, so
+    // the same absolute differences weigh far more against it. Their residuals (about -118 and
+    // -113 dB) stay the same with SLEEF's 1-ulp variants: they come from that amplification, not
+    // from the functions' accuracy. Both are held to -110 dB instead.
+    { "Memory", { { P::echoStyle, 4.0f } }, true, 0x90d974e6d3dd5e84ull, -110.0 },
+    { "Ambient", { { P::echoStyle, 5.0f } }, true, 0x9eaff531bd394266ull },
+    { "Transmitter, listen",
+      { { P::echoStyle, 6.0f }, { P::deEsserListen, 1.0f } },
+      true,
+      0xaf104d17b8a6318cull,
+      -110.0 },
+    { "correction minor, chromatic robot",
+      { { P::pitchCorrectScale, 2.0f }, { P::pitchCorrectKey, 9.0f }, { P::robot, 80.0f } },
+      true,
+      0x5b7ca3cff02ac14bull },
+};
+
+// Energy of the difference relative to the energy of the reference, in dB.
+double residualDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& reference)
+{
+    double difference = 0.0, signal = 0.0;
+    for (int ch = 0; ch < reference.getNumChannels(); ++ch)
+        for (int i = 0; i < reference.getNumSamples(); ++i)
+        {
+            const double r = reference.getSample (ch, i);
+            const double d = output.getSample (ch, i) - r;
+            difference += d * d;
+            signal += r * r;
+        }
+    return difference == 0.0 ? -std::numeric_limits<double>::infinity() : 10.0 * std::log10 (difference / signal);
 }
 } // namespace
 
-TEST (ChainRegression, OutputIsPinnedBitForBit)
+TEST (ChainRegression, OutputWithTheCLibraryIsPinnedBitForBit)
 {
-    using P = Param::Index;
-    const Scenario scenarios[] = {
-        { "defaults", {}, false, 0x6702729740465706ull },
-        { "every stage on, Cheap Tape ping-pong", {}, true, 0x5d0bf92f7ba54c9eull },
-        { "Studio Tape, wide, room",
-          { { P::echoStyle, 0.0f }, { P::echoStereo, 1.0f }, { P::reverbType, 0.0f } },
-          true,
-          0x8c51e05692970b9aull },
-        { "Plex, normal, free time",
-          { { P::echoStyle, 1.0f }, { P::echoStereo, 0.0f }, { P::echoSyncOn, 0.0f } },
-          true,
-          0x7124e928cfce0205ull },
-        { "Space", { { P::echoStyle, 2.0f }, { P::echoFeedback, 70.0f } }, true, 0xb02a595086f113dcull },
-        { "Memory", { { P::echoStyle, 4.0f } }, true, 0x90d974e6d3dd5e84ull },
-        { "Ambient", { { P::echoStyle, 5.0f } }, true, 0x9eaff531bd394266ull },
-        { "Transmitter, listen", { { P::echoStyle, 6.0f }, { P::deEsserListen, 1.0f } }, true, 0xaf104d17b8a6318cull },
-        { "correction minor, chromatic robot",
-          { { P::pitchCorrectScale, 2.0f }, { P::pitchCorrectKey, 9.0f }, { P::robot, 80.0f } },
-          true,
-          0x5b7ca3cff02ac14bull },
-    };
+    PathScope scope (laneMath::Path::cLibrary);
     for (const auto& scenario : scenarios)
     {
-        const auto hash = renderScenario (scenario);
+        const auto hash = hashOf (renderScenario (scenario));
         EXPECT_EQ (hash, scenario.expectedHash) << scenario.name << ": 0x" << std::hex << hash;
     }
+}
+
+// The fast paths' functions differ from the C library's by a few ulp; through the whole chain,
+// feedback loops included, that must stay a residual below -120 dB (the settings' own limits).
+// A wrong lane, a swapped argument or a lost channel would show at once, far above that.
+TEST (ChainRegression, EveryMathPathStaysWithin120DbOfTheCLibrary)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const auto& scenario : scenarios)
+        {
+            juce::AudioBuffer<float> reference;
+            {
+                PathScope scope (laneMath::Path::cLibrary);
+                reference = renderScenario (scenario, sampleRate);
+            }
+            for (const auto path : { laneMath::Path::sse2, laneMath::Path::sse4, laneMath::Path::avx2 })
+            {
+                if (! laneMath::isAvailable (path))
+                    continue;
+                PathScope scope (path);
+                const double residual = residualDb (renderScenario (scenario, sampleRate), reference);
+                EXPECT_LT (residual, scenario.residualLimitDb)
+                    << scenario.name << " at " << sampleRate << " Hz on " << laneMath::nameOf (path);
+                RecordProperty (std::string (scenario.name) + " " + std::to_string ((int) sampleRate) + " " +
+                                    laneMath::nameOf (path),
+                                std::to_string (residual));
+            }
+        }
 }

@@ -1,60 +1,154 @@
 // Air: an adaptive two-band exciter. Each band is saturated, and its added harmonics are
 // weighted down when the band is already loud.
 #include "../PluginProcessor.h"
+#include "ChunkSaturation.h"
+#include "LaneMath.h"
+#include "SameBits.h"
 
 #include <algorithm>
 #include <cmath>
 
-float OrvellaAudioProcessor::processAir (float x, int ch) noexcept
+namespace
 {
-    const float amount = smoothed[Param::air] * smoothed[Param::airOn];
-    const float mix = smoothed[Param::airMix];
-    if (amount < 0.001f || mix < 0.001f)
-        return x;
+// The controls of one frame as the stage uses them.
+struct AirFrame
+{
+    float amount, mix, detail, smooth;
 
-    const float detail = juce::jlimit (0.0f, 1.0f, smoothed[Param::airDetail]);
-    const float smooth = juce::jlimit (0.0f, 1.0f, smoothed[Param::airSmooth]);
+    bool running() const noexcept { return ! (amount < 0.001f || mix < 0.001f); }
+};
+
+AirFrame airFrame (const float* controls) noexcept
+{
+    return { controls[Param::air] * controls[Param::airOn], controls[Param::airMix],
+             juce::jlimit (0.0f, 1.0f, controls[Param::airDetail]),
+             juce::jlimit (0.0f, 1.0f, controls[Param::airSmooth]) };
+}
+
+// A one-pole coefficient e^exponent, made again only when the exponent changes its bits.
+float coefficientFor (float exponent, float& rememberedExponent, float& coefficient) noexcept
+{
+    if (! sameBits (exponent, rememberedExponent))
+    {
+        rememberedExponent = exponent;
+        coefficient = laneMath::exp (exponent);
+    }
+    return coefficient;
+}
+} // namespace
+
+// In three passes over the chunk, since each round of saturators needs the one before: the filters,
+// followers and band weights run frame by frame and gather the band saturators' arguments; one
+// vector call saturates them all; the softeners' arguments follow, with a second call; the last pass
+// mixes. Each frame and channel the stage runs on has two slots per round: low band, high band.
+void OrvellaAudioProcessor::processAir() noexcept
+{
+    if (heldOverChunk (Param::air) && heldOverChunk (Param::airOn) && heldOverChunk (Param::airMix) &&
+        ! airFrame (chunkControls[0].smoothed.data()).running())
+        return;
+
+    const int channels = chunk.numChannels;
+    float* const values = saturatorValues.data();
     auto& m = airMemory;
 
-    // Band split: both bands are high-passed copies of x, the lower one reaching further down.
-    const float lowCutoff = 1600.0f + 1000.0f * amount;
-    const float highCutoff = 5200.0f + 3000.0f * amount;
-    const float aLow = m.lowCoefficient (-juce::MathConstants<float>::twoPi * lowCutoff / block.sampleRate);
-    const float aHigh = m.highCoefficient (-juce::MathConstants<float>::twoPi * highCutoff / block.sampleRate);
-    m.airLowpassLow[ch] = aLow * m.airLowpassLow[ch] + (1.0f - aLow) * x;
-    m.airLowpassHigh[ch] = aHigh * m.airLowpassHigh[ch] + (1.0f - aHigh) * x;
-    const float h1 = x - m.airLowpassLow[ch];
-    const float h2 = x - m.airLowpassHigh[ch];
+    int count = 0;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        const auto f = airFrame (chunkControls[(size_t) i].smoothed.data());
+        if (! f.running())
+            continue;
+        const float amount = f.amount, detail = f.detail;
 
-    m.airEnvelopeHigh[ch] = std::max (0.9975f * m.airEnvelopeHigh[ch], std::abs (h2));
-    m.airEnvelopeLow[ch] = std::max (0.9965f * m.airEnvelopeLow[ch], std::abs (h1));
+        // Band split: both bands are high-passed copies of x, the lower one reaching further down.
+        const float lowCutoff = 1600.0f + 1000.0f * amount;
+        const float highCutoff = 5200.0f + 3000.0f * amount;
+        const float aLow = coefficientFor (-juce::MathConstants<float>::twoPi * lowCutoff / block.sampleRate,
+                                           m.lowExponent, m.lowCoefficient);
+        const float aHigh = coefficientFor (-juce::MathConstants<float>::twoPi * highCutoff / block.sampleRate,
+                                            m.highExponent, m.highCoefficient);
+        const float k1 = 1.0f + 2.8f * amount;
+        const float k2 = 1.0f + 5.2f * amount;
 
-    // A band that is already loud gets only the fixed part of its weight; detail tilts the
-    // balance towards the upper band. The envelopes are never negative, so a weight can only
-    // fall to zero; the low weight stays below 0.74 and the high weight above zero.
-    const float gHigh = std::max (1.0f - 9.0f * m.airEnvelopeHigh[ch], 0.0f);
-    const float gLow = std::max (1.0f - 7.5f * m.airEnvelopeLow[ch], 0.0f);
-    const float wHigh = amount * (0.28f + 0.65f * gHigh) * (0.72f + 0.66f * detail);
-    const float wLow = amount * (0.2f + 0.42f * gLow) * (1.18f - 0.40f * detail);
-    m.airGainHigh[ch] = 0.995f * m.airGainHigh[ch] + 0.005f * std::min (wHigh, 1.2f);
-    m.airGainLow[ch] = 0.995f * m.airGainLow[ch] + 0.005f * wLow;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float x = chunk.signal[(size_t) ch][(size_t) i];
+            m.airLowpassLow[ch] = aLow * m.airLowpassLow[ch] + (1.0f - aLow) * x;
+            m.airLowpassHigh[ch] = aHigh * m.airLowpassHigh[ch] + (1.0f - aHigh) * x;
+            const float h1 = x - m.airLowpassLow[ch];
+            const float h2 = x - m.airLowpassHigh[ch];
+
+            m.airEnvelopeHigh[ch] = std::max (0.9975f * m.airEnvelopeHigh[ch], std::abs (h2));
+            m.airEnvelopeLow[ch] = std::max (0.9965f * m.airEnvelopeLow[ch], std::abs (h1));
+
+            // A band that is already loud gets only the fixed part of its weight; detail tilts the
+            // balance towards the upper band. The envelopes are never negative, so a weight can only
+            // fall to zero; the low weight stays below 0.74 and the high weight above zero.
+            const float gHigh = std::max (1.0f - 9.0f * m.airEnvelopeHigh[ch], 0.0f);
+            const float gLow = std::max (1.0f - 7.5f * m.airEnvelopeLow[ch], 0.0f);
+            const float wHigh = amount * (0.28f + 0.65f * gHigh) * (0.72f + 0.66f * detail);
+            const float wLow = amount * (0.2f + 0.42f * gLow) * (1.18f - 0.40f * detail);
+            m.airGainHigh[ch] = 0.995f * m.airGainHigh[ch] + 0.005f * std::min (wHigh, 1.2f);
+            m.airGainLow[ch] = 0.995f * m.airGainLow[ch] + 0.005f * wLow;
+
+            const auto slot = (size_t) count;
+            bandLow[slot] = h1;
+            bandHigh[slot] = h2;
+            bandGainLow[slot] = m.airGainLow[ch];
+            bandGainHigh[slot] = m.airGainHigh[ch];
+            values[2 * slot] = k1 * h1;
+            values[2 * slot + 1] = k2 * h2;
+            ++count;
+        }
+    }
+    saturateInPlace (values, 2 * count);
 
     // Saturated bands with their linear part taken out: what remains is mostly added harmonics.
-    const float k1 = 1.0f + 2.8f * amount;
-    const float r1 = m.lowSaturator[ch](k1 * h1) / k1 - 0.58f * h1;
-    const float k2 = 1.0f + 5.2f * amount;
-    const float r2 = m.highSaturator[ch](k2 * h2) / k2 - 0.42f * h2;
+    // Smooth then softens the added harmonics with a second, gentler saturation.
+    count = 0;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        const auto f = airFrame (chunkControls[(size_t) i].smoothed.data());
+        if (! f.running())
+            continue;
+        const float k1 = 1.0f + 2.8f * f.amount;
+        const float k2 = 1.0f + 5.2f * f.amount;
+        const float s1 = 1.0f + 1.5f * f.smooth;
+        const float s2 = 1.0f + 2.8f * f.smooth;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto slot = (size_t) count++;
+            const float r1 = values[2 * slot] / k1 - 0.58f * bandLow[slot];
+            const float r2 = values[2 * slot + 1] / k2 - 0.42f * bandHigh[slot];
+            bandLow[slot] = r1;
+            bandHigh[slot] = r2;
+            values[2 * slot] = s1 * r1;
+            values[2 * slot + 1] = s2 * r2;
+        }
+    }
+    saturateInPlace (values, 2 * count);
 
-    // Smooth softens the added harmonics with a second, gentler saturation.
-    const float s1 = 1.0f + 1.5f * smooth;
-    const float u1 = r1 + smooth * (m.lowSoftener[ch](s1 * r1) / s1 - r1);
-    const float s2 = 1.0f + 2.8f * smooth;
-    const float u2 = r2 + smooth * (m.highSoftener[ch](s2 * r2) / s2 - r2);
+    count = 0;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        const auto f = airFrame (chunkControls[(size_t) i].smoothed.data());
+        if (! f.running())
+            continue;
+        const float amount = f.amount, smooth = f.smooth;
+        const float s1 = 1.0f + 1.5f * smooth;
+        const float s2 = 1.0f + 2.8f * smooth;
+        const float mc = juce::jlimit (0.0f, 1.0f, f.mix);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto slot = (size_t) count++;
+            const float r1 = bandLow[slot], r2 = bandHigh[slot];
+            const float u1 = r1 + smooth * (values[2 * slot] / s1 - r1);
+            const float u2 = r2 + smooth * (values[2 * slot + 1] / s2 - r2);
 
-    // The last factor trims the level rise that the added bands cause.
-    const float wet =
-        (x + m.airGainLow[ch] * u1 + (1.0f - 0.58f * smooth) * m.airGainHigh[ch] * u2) * (1.0f - 0.09f * amount);
-
-    const float mc = juce::jlimit (0.0f, 1.0f, mix);
-    return x * (1.0f - mc) + wet * mc;
+            // The last factor trims the level rise that the added bands cause.
+            float& x = chunk.signal[(size_t) ch][(size_t) i];
+            const float wet = (x + bandGainLow[slot] * u1 + (1.0f - 0.58f * smooth) * bandGainHigh[slot] * u2) *
+                              (1.0f - 0.09f * amount);
+            x = x * (1.0f - mc) + wet * mc;
+        }
+    }
 }

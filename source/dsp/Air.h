@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CachedFloatFunction.h"
+#include <limits>
 
 // Signal memory of the Air stage: one slot per channel for two channels.
 struct AirMemory
@@ -12,11 +12,12 @@ struct AirMemory
     float airGainLow[2] {}; // band weights, smoothed with a 200-sample time constant
     float airGainHigh[2] {};
 
-    // Band-split coefficients, shared by both channels: the cutoffs move only with the amount.
-    CachedExp lowCoefficient;
-    CachedExp highCoefficient;
-    // The four saturators of each channel; they repeat their argument while the input is silent.
-    CachedTanh lowSaturator[2], highSaturator[2], lowSoftener[2], highSoftener[2];
+    // Band-split coefficients and the exponents they were made from, shared by both channels: the
+    // cutoffs move only with the amount, so a settled amount reuses them (same bits in, same out).
+    float lowExponent = std::numeric_limits<float>::quiet_NaN();
+    float highExponent = std::numeric_limits<float>::quiet_NaN();
+    float lowCoefficient = 0.0f;
+    float highCoefficient = 0.0f;
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

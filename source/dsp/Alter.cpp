@@ -2,8 +2,16 @@
 // on the dry side. The branch keeps running whatever the mix, so turning alter on is seamless.
 #include "../PluginProcessor.h"
 
-float OrvellaAudioProcessor::processAlter (float branch, float dry, int) noexcept
+void OrvellaAudioProcessor::processAlter() noexcept
 {
-    const float m = smoothed[Param::alterMix] * smoothed[Param::alterOn];
-    return dry * (1.0f - m) + branch * m;
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    {
+        float* const branch = chunk.signal[(size_t) ch].data();
+        const float* const dry = chunk.dry[(size_t) ch].data();
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            const float m = controlAt (i, Param::alterMix) * controlAt (i, Param::alterOn);
+            branch[i] = dry[i] * (1.0f - m) + branch[i] * m;
+        }
+    }
 }

@@ -1,68 +1,177 @@
 // De-esser: splits off the band above a chosen frequency, follows its level and turns only that band
 // down by the amount it exceeds the threshold, scaled by the amount control. Listen plays the band alone.
 #include "../PluginProcessor.h"
+#include "LaneMath.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 } // namespace
 
-float OrvellaAudioProcessor::processDeEsser (float x, int ch) noexcept
+// The band split and the envelope are serial recursions, but the logarithm and the power of ten that
+// turn the envelope into a gain are not: the chunk runs the recursions first and gathers those
+// arguments for both channels, so each function is called once per chunk over an array.
+void OrvellaAudioProcessor::processDeEsser() noexcept
 {
-    // The on-switch fades the amount, so switching off fades the reduction out over the 20 ms
-    // smoothing before the stage stops. Listen, read once per block, keeps the stage running.
-    const float amount = smoothed[Param::deEsserAmount] * smoothed[Param::deEsserOn];
-    const float mix = smoothed[Param::deEsserMix];
-    const bool listen = block.deEsserListen;
-    if (! listen && (amount < 0.001f || mix < 0.001f))
-        return x;
-
     auto& m = deEsserMemory;
     const float sampleRate = block.sampleRate;
+    const bool listen = block.deEsserListen;
+    const int numChannels = chunk.numChannels;
 
-    DeEsserMemory::Controls controls;
-    controls.split = smoothed[Param::deEsserFreq];
-    controls.sampleRate = sampleRate;
-    if (! m.holds (controls))
+    // Frame i, channel ch sits at slot 2 i + ch.
+    std::array<bool, chunkLength> running {};
+    std::array<float, chunkLength> splitPole, belowThreshold;
+    std::array<float, 2 * chunkLength> low;
+    std::array<float, 2 * chunkLength> excessDb;
+    std::array<float, 2 * chunkLength> gain;
+    std::array<float, 2 * chunkLength> arguments;
+    std::array<int, 2 * chunkLength> slotOf;
+    int count = 0;
+    bool anyRunning = false;
+
+    for (int i = 0; i < chunk.length; ++i)
     {
-        m.lastControls = controls;
-        const float split = juce::jlimit (2500.0f, 12000.0f, controls.split);
-        m.splitPole = m.splitCoefficient (-twoPi * split / sampleRate);
-        // 2 ms attack, 60 ms release.
-        m.attackPole = m.attackCoefficient (-1.0f / (0.002f * sampleRate));
-        m.releasePole = m.releaseCoefficient (-1.0f / (0.06f * sampleRate));
+        const float* const c = chunkControls[(size_t) i].smoothed.data();
+        // The on-switch fades the amount, so switching off fades the reduction out over the 20 ms
+        // smoothing before the stage stops. Listen, read once per block, keeps the stage running.
+        const float amount = c[Param::deEsserAmount] * c[Param::deEsserOn];
+        const float mix = c[Param::deEsserMix];
+        if (! listen && (amount < 0.001f || mix < 0.001f))
+            continue;
+        running[(size_t) i] = anyRunning = true;
+
+        const float splitControl = c[Param::deEsserFreq];
+        if (! m.splitPole.holds (splitControl, sampleRate))
+        {
+            const float split = juce::jlimit (2500.0f, 12000.0f, splitControl);
+            m.splitPole = { splitControl, sampleRate, std::exp (-twoPi * split / sampleRate) };
+        }
+        splitPole[(size_t) i] = m.splitPole.value;
+
+        // An envelope clearly below the threshold needs no logarithm: 0.01 dB is thousands of times
+        // the logarithm's rounding, so there the excess could only have come out as 0, bit for bit.
+        const float threshold = c[Param::deEsserThreshold];
+        auto& below = m.belowThreshold;
+        if (! listen && ! below.holds (threshold, 0.0f))
+            below = { threshold, 0.0f, std::pow (10.0f, (threshold - 0.01f) / 20.0f) };
+        belowThreshold[(size_t) i] = below.value;
     }
+    if (! anyRunning)
+        return;
 
-    const float c = m.splitPole;
-    m.deEsserLowpass[ch] = c * m.deEsserLowpass[ch] + (1.0f - c) * x;
-    const float low = m.deEsserLowpass[ch];
-    const float band = x - low;
+    // 2 ms attack, 60 ms release.
+    if (! m.attackPole.holds (sampleRate, 0.0f))
+    {
+        m.attackPole = { sampleRate, 0.0f, std::exp (-1.0f / (0.002f * sampleRate)) };
+        m.releasePole = { sampleRate, 0.0f, std::exp (-1.0f / (0.06f * sampleRate)) };
+    }
+    const float poles[2] = { m.releasePole.value, m.attackPole.value };
 
-    const float level = std::abs (band);
-    float& envelope = m.deEsserEnvelope[ch];
-    const float k = level > envelope ? m.attackPole : m.releasePole;
-    envelope = k * envelope + (1.0f - k) * level;
+    // The band split and the envelopes, each channel in its own registers so that the two
+    // recursions overlap. The pole is picked by index, as which way the band level goes is noise to
+    // the branch predictor.
+    const auto followBands = [&] (auto channels)
+    {
+        constexpr int n = decltype (channels)::value;
+        float lowpass[(size_t) n], envelope[(size_t) n];
+        for (int ch = 0; ch < n; ++ch)
+        {
+            lowpass[ch] = m.deEsserLowpass[ch];
+            envelope[ch] = m.deEsserEnvelope[ch];
+        }
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            if (! running[(size_t) i])
+                continue;
+            const float split = splitPole[(size_t) i];
+            for (int ch = 0; ch < n; ++ch)
+            {
+                float& x = chunk.signal[(size_t) ch][(size_t) i];
+                lowpass[ch] = split * lowpass[ch] + (1.0f - split) * x;
+                const float band = x - lowpass[ch];
 
+                const float level = std::abs (band);
+                const float k = poles[level > envelope[ch] ? 1 : 0];
+                envelope[ch] = k * envelope[ch] + (1.0f - k) * level;
+
+                if (listen)
+                {
+                    x = band;
+                    continue;
+                }
+
+                // Every slot is written; only those at or above the threshold level are kept.
+                const int slot = 2 * i + ch;
+                low[(size_t) slot] = lowpass[ch];
+                excessDb[(size_t) slot] = 0.0f;
+                const float floored = std::max (envelope[ch], 1.0e-6f);
+                arguments[(size_t) count] = floored;
+                slotOf[(size_t) count] = slot;
+                count += floored >= belowThreshold[(size_t) i] ? 1 : 0;
+            }
+        }
+        for (int ch = 0; ch < n; ++ch)
+        {
+            m.deEsserLowpass[ch] = lowpass[ch];
+            m.deEsserEnvelope[ch] = envelope[ch];
+        }
+    };
+    if (numChannels == 2)
+        followBands (std::integral_constant<int, 2> {});
+    else
+        followBands (std::integral_constant<int, 1> {});
     if (listen)
-        return band;
+        return;
 
     // Each dB of band level over the threshold is removed in proportion to the amount: at 100 % the
     // band is held at the threshold. The low part is never changed.
-    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm,
-    // and an envelope clearly below the threshold needs none: 0.01 dB is thousands of times the
-    // rounding of the logarithm, so there the excess could only have come out as 0, bit for bit.
-    const float floored = std::max (envelope, 1.0e-6f);
-    const float threshold = smoothed[Param::deEsserThreshold];
-    float excessDb = 0.0f;
-    if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
-        excessDb = std::max (20.0f * m.envelopeLog[ch](floored) - threshold, 0.0f);
-    const float reductionDb = juce::jlimit (0.0f, 1.0f, amount) * excessDb;
-    // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
-    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch](-reductionDb / 20.0f);
-    const float processed = low + band * gain;
+    laneMath::log10 (arguments.data(), arguments.data(), count);
+    for (int k = 0; k < count; ++k)
+    {
+        const int slot = slotOf[(size_t) k];
+        const float threshold = chunkControls[(size_t) (slot / 2)].smoothed[Param::deEsserThreshold];
+        excessDb[(size_t) slot] = std::max (20.0f * arguments[(size_t) k] - threshold, 0.0f);
+    }
 
-    const float wet = juce::jlimit (0.0f, 1.0f, mix);
-    return x * (1.0f - wet) + processed * wet;
+    // 10^(-0/20) is exactly 1, so the call is skipped where there is no reduction.
+    count = 0;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        if (! running[(size_t) i])
+            continue;
+        const float* const c = chunkControls[(size_t) i].smoothed.data();
+        const float amount = juce::jlimit (0.0f, 1.0f, c[Param::deEsserAmount] * c[Param::deEsserOn]);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const int slot = 2 * i + ch;
+            const float reductionDb = amount * excessDb[(size_t) slot];
+            gain[(size_t) slot] = 1.0f;
+            if (reductionDb != 0.0f)
+            {
+                arguments[(size_t) count] = -reductionDb / 20.0f;
+                slotOf[(size_t) count++] = slot;
+            }
+        }
+    }
+    laneMath::exp10 (arguments.data(), arguments.data(), count);
+    for (int k = 0; k < count; ++k)
+        gain[(size_t) slotOf[(size_t) k]] = arguments[(size_t) k];
+
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        if (! running[(size_t) i])
+            continue;
+        const float wet = juce::jlimit (0.0f, 1.0f, chunkControls[(size_t) i].smoothed[Param::deEsserMix]);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const int slot = 2 * i + ch;
+            float& x = chunk.signal[(size_t) ch][(size_t) i];
+            const float lowPart = low[(size_t) slot];
+            const float processed = lowPart + (x - lowPart) * gain[(size_t) slot];
+            x = x * (1.0f - wet) + processed * wet;
+        }
+    }
 }

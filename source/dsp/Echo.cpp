@@ -2,6 +2,7 @@
 // tempo-synced time, low and high cut and saturation inside the loop, a wet/dry mix and ducking
 // of the wet part under the dry voice. What is heard is exactly what is fed back.
 #include "../PluginProcessor.h"
+#include "LaneMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace
 {
 constexpr int lineLength = EchoMemory::lineLength;
 constexpr float twoPi = 6.2831855f;
+constexpr float threeTwoPi = 3.0f * twoPi;
 
 // Beats (quarter notes) for table index 0-5: 1/16, 1/8, 1/4, 1/2, dotted 1/2, 1/1.
 float beatsForDivision (int index) noexcept
@@ -70,8 +72,6 @@ void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) no
     }
 }
 
-float softClip (float v, float drive) noexcept { return std::tanh (drive * v) / drive; }
-
 // The loop of "Ambient" has no soft clip of its own, and "Ping-Pong" adds half the other line to
 // the feedback, so at high feedback its loop gain exceeds 1 and the repeats would grow without end.
 // Where the loop has no clip, the fed-back part passes this limiter: unchanged up to 2 (+6 dBFS),
@@ -95,116 +95,364 @@ bool loopHasSoftClip (int style, float saturation) noexcept
 {
     return saturation > 0.01f || (style >= 0 && style <= 6 && style != 5);
 }
+
+// Low cut and high cut, each a one-pole low-pass whose coefficient follows its control, over frames
+// [first, last). The channels go side by side, so that their two recursions overlap.
+template <size_t channels>
+void cutRun (EchoMemory& m, size_t first, size_t last) noexcept
+{
+    auto& e = m.frames;
+    std::array<float, channels> lowCutMemory, highCutMemory;
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        lowCutMemory[ch] = m.echoLowCutLowpass[ch];
+        highCutMemory[ch] = m.echoHighCutLowpass[ch];
+    }
+    for (size_t i = first; i < last; ++i)
+    {
+        const float lowCutC = e.lowCutC[i];
+        const float highCutC = e.highCutC[i];
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            float y = e.y[ch][i];
+            lowCutMemory[ch] = lowCutC * lowCutMemory[ch] + (1.0f - lowCutC) * y;
+            y -= lowCutMemory[ch];
+            highCutMemory[ch] = highCutC * highCutMemory[ch] + (1.0f - highCutC) * y;
+            e.y[ch][i] = highCutMemory[ch];
+        }
+    }
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        m.echoLowCutLowpass[ch] = lowCutMemory[ch];
+        m.echoHighCutLowpass[ch] = highCutMemory[ch];
+    }
+}
 } // namespace
 
-float OrvellaAudioProcessor::processEcho (float x, int ch) noexcept
+// The chunk's frames are worked out first (gate, delay, coefficients, the modulation's sines), then
+// the signal runs through runs of consecutive frames whose reads all lie in samples written before
+// the run began: within such a run every stage of the echo can pass over all its frames at once.
+void OrvellaAudioProcessor::processEcho() noexcept
 {
-    if (smoothed[Param::echoOn] <= 0.0001f)
-        return x; // line, write index and filters stay as they are
-
+    static_assert (EchoFrames::capacity == chunkLength);
     auto& m = echoMemory;
-    auto& line = m.echoLine[(size_t) ch];
-    auto& writePos = m.echoWritePos[(size_t) ch];
+    auto& e = m.frames;
+    const int length = chunk.length;
     const float sr = block.sampleRate;
 
-    EchoCachedDelay::Inputs inputs;
-    inputs.division = smoothed[Param::echoSyncDivision];
-    inputs.syncSwitch = smoothed[Param::echoSyncOn];
-    inputs.freeSeconds = smoothed[Param::echoTime];
-    inputs.secondsPerBeat = block.secondsPerBeat;
-    inputs.sampleRate = sr;
-    inputs.stereo = block.echoStereo;
-    if (! m.delay.holds (inputs))
-        mapDelay (m.delay, inputs);
+    const bool cheapTape = block.echoStyle == EchoStyle::cheapTape;
+    const auto channels = (size_t) chunk.numChannels;
+    std::uint32_t noise = m.noiseState;
+    bool allActive = true, anyActive = false;
+    int shortestWhole = EchoMemory::lineLength;
+    for (size_t i = 0; i < (size_t) length; ++i)
+    {
+        const float* c = chunkControls[i].smoothed.data();
+        e.active[i] = ! (c[Param::echoOn] <= 0.0001f); // below that the line and filters stand still
+        if (! e.active[i])
+        {
+            allActive = false;
+            continue;
+        }
+        anyActive = true;
+
+        EchoCachedDelay::Inputs inputs;
+        inputs.division = c[Param::echoSyncDivision];
+        inputs.syncSwitch = c[Param::echoSyncOn];
+        inputs.freeSeconds = c[Param::echoTime];
+        inputs.secondsPerBeat = block.secondsPerBeat;
+        inputs.sampleRate = sr;
+        inputs.stereo = block.echoStereo;
+        if (! m.delay.holds (inputs))
+            mapDelay (m.delay, inputs);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            e.whole[ch][i] = m.delay.whole[ch];
+            e.fraction[ch][i] = m.delay.fraction[ch];
+            e.otherLineBack[ch][i] = m.delay.otherLineBack[ch];
+        }
+        for (size_t ch = 0; ch < channels; ++ch)
+            shortestWhole = std::min (shortestWhole, m.delay.whole[ch]);
+
+        e.lowCutC[i] = m.lowCutCoefficient (c[Param::echoLowCut], sr);
+        e.highCutC[i] = m.highCutCoefficient (c[Param::echoHighCut], sr);
+        e.saturation[i] = c[Param::echoSaturation];
+        e.feedback[i] = c[Param::echoFeedback];
+        e.ducking[i] = c[Param::echoDucking];
+        e.wetGain[i] = c[Param::echoMix] * c[Param::echoOn];
+
+        // The noise does not depend on the signal: drawn here, in the order the frames and channels
+        // use it, its generator runs alongside the work above.
+        if (cheapTape)
+            for (size_t ch = 0; ch < channels; ++ch)
+                e.noise[ch][i] = EchoMemory::nextUniform (noise);
+    }
+    m.noiseState = noise;
+    if (! anyActive)
+        return;
+
+    // The modulation of the chunk in one call: row r of the sines holds frame i at r * length + i.
+    const auto phases = [this] (int i) -> const FrameControls& { return chunkControls[(size_t) i]; };
+    int sineRows = 0;
+    switch (block.echoStyle)
+    {
+        case EchoStyle::studioTape:
+            for (int i = 0; i < length; ++i)
+                e.sine[(size_t) i] = twoPi * phases (i).echoLfoSlow;
+            sineRows = 1;
+            break;
+        case EchoStyle::plex:
+            for (int i = 0; i < length; ++i)
+                e.sine[(size_t) i] = twoPi * phases (i).echoLfoFast;
+            sineRows = 1;
+            break;
+        case EchoStyle::space:   // the channels wobble in opposite phase
+        case EchoStyle::ambient: // a quarter cycle apart
+        {
+            const float channelOffset = block.echoStyle == EchoStyle::space ? 0.5f : 0.25f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    e.sine[(size_t) (ch * length + i)] = twoPi * (phases (i).echoLfoSlow + channelOffset * (float) ch);
+            sineRows = 2;
+            break;
+        }
+        case EchoStyle::cheapTape:
+            for (int i = 0; i < length; ++i)
+            {
+                e.sine[(size_t) i] = twoPi * phases (i).echoLfoSlow;
+                e.sine[(size_t) (length + i)] = threeTwoPi * phases (i).echoLfoFast;
+            }
+            sineRows = 2;
+            break;
+        default:
+            break;
+    }
+    if (sineRows > 0)
+        laneMath::sin (e.sine.data(), e.sine.data(), sineRows * length);
+
+    // A frame whose delay reaches back no further than the start of the run would read what the run
+    // itself writes: a run ends before such a frame, which then begins the next run. Usually every
+    // delay is longer than the chunk, and the chunk is one run.
+    if (allActive && shortestWhole >= length)
+    {
+        processEchoRun (0, length);
+        return;
+    }
+    for (int i = 0; i < length;)
+    {
+        if (! e.active[(size_t) i])
+        {
+            ++i;
+            continue;
+        }
+        const int begin = i++;
+        const auto readsBeforeRun = [&] (int next)
+        {
+            for (size_t ch = 0; ch < channels; ++ch)
+                if (e.whole[ch][(size_t) next] <= next - begin)
+                    return false;
+            return true;
+        };
+        while (i < length && e.active[(size_t) i] && readsBeforeRun (i))
+            ++i;
+        processEchoRun (begin, i);
+    }
+}
+
+void OrvellaAudioProcessor::processEchoRun (int begin, int end) noexcept
+{
+    auto& m = echoMemory;
+    auto& e = m.frames;
+    const auto channels = (size_t) chunk.numChannels;
+    const auto first = (size_t) begin;
+    const auto last = (size_t) end;
+    const auto n = last - first;
+    const auto length = (size_t) chunk.length;
+    float* shaped = e.shaped.data(); // tanh arguments: row ch holds frame i at ch * n + i - first
 
     // Linear interpolation between the sample whole samples old and the one a sample older, so a
     // fractional delay lands between them and a gliding time moves the read position smoothly.
     // Indices wrap around the line (whole is at most lineLength - 1).
-    const float fraction = m.delay.fraction[(size_t) ch];
-    const int newer = wrapIndex (writePos - m.delay.whole[(size_t) ch]);
-    const int older = wrapIndex (newer - 1);
-    float y = line[(size_t) newer] * (1.0f - fraction) + line[(size_t) older] * fraction;
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        const auto& line = m.echoLine[ch];
+        int writePos = m.echoWritePos[ch];
+        for (size_t i = first; i < last; ++i)
+        {
+            const float fraction = e.fraction[ch][i];
+            const int newer = wrapIndex (writePos - e.whole[ch][i]);
+            const int older = wrapIndex (newer - 1);
+            e.y[ch][i] = line[(size_t) newer] * (1.0f - fraction) + line[(size_t) older] * fraction;
+            if (++writePos == lineLength)
+                writePos = 0;
+        }
+    }
 
-    // Style colouring, with the two shared modulation phases.
-    const float slow = echoLfoSlow;
-    const float fast = echoLfoFast;
+    // Style colouring. Where it ends in a soft clip tanh(k v) / k, the arguments k v of both
+    // channels go to one call.
+    const auto softClipAll = [&] (float drive)
+    {
+        laneMath::tanh (shaped, shaped, (int) (channels * n));
+        for (size_t ch = 0; ch < channels; ++ch)
+            for (size_t i = first; i < last; ++i)
+                e.y[ch][i] = shaped[ch * n + i - first] / drive;
+    };
     switch (block.echoStyle)
     {
         case EchoStyle::studioTape:
-            y = softClip (y * (1.0f + 0.002f * m.slowSine (slow)), 1.1f);
-            break;
         case EchoStyle::plex:
-            y = softClip (y * (1.0f + 0.003f * m.fastSine (fast)), 1.3f);
+        {
+            const bool tape = block.echoStyle == EchoStyle::studioTape;
+            const float depth = tape ? 0.002f : 0.003f;
+            const float drive = tape ? 1.1f : 1.3f;
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
+                    shaped[ch * n + i - first] = drive * (e.y[ch][i] * (1.0f + depth * e.sine[i]));
+            softClipAll (drive);
             break;
-        case EchoStyle::space: // the channels wobble in opposite phase
-            y = std::tanh (1.2f * y) / 1.2f * (1.0f + 0.01f * std::sin (twoPi * (slow + 0.5f * (float) ch)));
+        }
+        case EchoStyle::space:
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
+                    shaped[ch * n + i - first] = 1.2f * e.y[ch][i];
+            laneMath::tanh (shaped, shaped, (int) (channels * n));
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
+                    e.y[ch][i] = shaped[ch * n + i - first] / 1.2f * (1.0f + 0.01f * e.sine[ch * length + i]);
             break;
         case EchoStyle::cheapTape: // two wobbles, hard drive, noise riding on the level
-        {
-            const float wobble = 1.0f + 0.008f * m.slowSine (slow) + 0.006f * m.fastTripleSine (fast);
-            const float t = 0.5f * std::tanh (2.0f * y * wobble);
-            y = t + 0.01f * (m.nextUniform() - 0.5f) * std::abs (t);
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
+                {
+                    const float wobble = 1.0f + 0.008f * e.sine[i] + 0.006f * e.sine[length + i];
+                    shaped[ch * n + i - first] = 2.0f * e.y[ch][i] * wobble;
+                }
+            laneMath::tanh (shaped, shaped, (int) (channels * n));
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
+                {
+                    const float t = 0.5f * shaped[ch * n + i - first];
+                    e.y[ch][i] = t + 0.01f * (e.noise[ch][i] - 0.5f) * std::abs (t);
+                }
             break;
-        }
         case EchoStyle::memory: // 1/2048 steps, halves away from zero
-            y = softClip (std::round (2048.0f * y) / 2048.0f, 1.4f);
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (size_t i = first; i < last; ++i)
+                    shaped[ch * n + i - first] = 1.4f * (std::round (2048.0f * e.y[ch][i]) / 2048.0f);
+            softClipAll (1.4f);
             break;
-        case EchoStyle::ambient: // a smoother, the channels wobbling a quarter cycle apart
-        {
-            auto& smoother = m.echoAmbientSmoother[(size_t) ch];
-            smoother = 0.7f * y + 0.3f * smoother;
-            y = smoother * (1.0f + 0.005f * std::sin (twoPi * (slow + 0.25f * (float) ch)));
+        case EchoStyle::ambient: // a smoother
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                float smoother = m.echoAmbientSmoother[ch];
+                for (size_t i = first; i < last; ++i)
+                {
+                    smoother = 0.7f * e.y[ch][i] + 0.3f * smoother;
+                    e.y[ch][i] = smoother * (1.0f + 0.005f * e.sine[ch * length + i]);
+                }
+                m.echoAmbientSmoother[ch] = smoother;
+            }
             break;
-        }
         case EchoStyle::transmitter: // 400 Hz high-pass, 3 kHz low-pass, hard drive
         {
-            auto& highPassMemory = m.echoTransmitterHighPass[(size_t) ch];
-            auto& lowpassMemory = m.echoTransmitterLowpass[(size_t) ch];
-            const float highPassC = m.transmitterHighPassCoefficient (2513.2742f, sr);
-            const float lowpassC = m.transmitterLowpassCoefficient (18849.557f, sr);
-            highPassMemory = highPassC * highPassMemory + (1.0f - highPassC) * y;
-            const float h = y - highPassMemory;
-            lowpassMemory = lowpassC * lowpassMemory + (1.0f - lowpassC) * h;
-            y = softClip (lowpassMemory, 2.5f);
+            const float highPassC = m.transmitterHighPassCoefficient (2513.2742f, block.sampleRate);
+            const float lowpassC = m.transmitterLowpassCoefficient (18849.557f, block.sampleRate);
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                float highPassMemory = m.echoTransmitterHighPass[ch];
+                float lowpassMemory = m.echoTransmitterLowpass[ch];
+                for (size_t i = first; i < last; ++i)
+                {
+                    const float y = e.y[ch][i];
+                    highPassMemory = highPassC * highPassMemory + (1.0f - highPassC) * y;
+                    const float h = y - highPassMemory;
+                    lowpassMemory = lowpassC * lowpassMemory + (1.0f - lowpassC) * h;
+                    shaped[ch * n + i - first] = 2.5f * lowpassMemory;
+                }
+                m.echoTransmitterHighPass[ch] = highPassMemory;
+                m.echoTransmitterLowpass[ch] = lowpassMemory;
+            }
+            softClipAll (2.5f);
             break;
         }
         default:
             break;
     }
 
-    auto& lowCutMemory = m.echoLowCutLowpass[(size_t) ch];
-    const float lowCutC = m.lowCutCoefficient (smoothed[Param::echoLowCut], sr);
-    lowCutMemory = lowCutC * lowCutMemory + (1.0f - lowCutC) * y;
-    y -= lowCutMemory;
+    // Low cut and high cut, each a one-pole low-pass whose coefficient follows its control.
+    if (channels == 2)
+        cutRun<2> (m, first, last);
+    else
+        cutRun<1> (m, first, last);
 
-    auto& highCutMemory = m.echoHighCutLowpass[(size_t) ch];
-    const float highCutC = m.highCutCoefficient (smoothed[Param::echoHighCut], sr);
-    highCutMemory = highCutC * highCutMemory + (1.0f - highCutC) * y;
-    y = highCutMemory;
+    // Saturation, on the frames where it is on.
+    bool saturated = false;
+    for (size_t i = first; i < last; ++i)
+        saturated = saturated || e.saturation[i] > 0.01f;
+    if (saturated)
+    {
+        for (size_t ch = 0; ch < channels; ++ch)
+            for (size_t i = first; i < last; ++i)
+                shaped[ch * n + i - first] = (1.0f + 4.0f * e.saturation[i]) * e.y[ch][i];
+        laneMath::tanh (shaped, shaped, (int) (channels * n));
+        for (size_t ch = 0; ch < channels; ++ch)
+            for (size_t i = first; i < last; ++i)
+            {
+                const float clipped = shaped[ch * n + i - first] / (1.0f + 4.0f * e.saturation[i]);
+                e.y[ch][i] = e.saturation[i] > 0.01f ? clipped : e.y[ch][i];
+            }
+    }
 
-    const float saturation = smoothed[Param::echoSaturation];
-    if (saturation > 0.01f)
-        y = softClip (y, 1.0f + 4.0f * saturation);
+    // Feedback and write. Where the loop has no soft clip, the fed-back part passes the limiter.
+    bool limited = false;
+    for (size_t i = first; i < last; ++i)
+        limited = limited || ! loopHasSoftClip (block.echoStyle, e.saturation[i]);
+    const auto feedbackOf = [&] (size_t i, float f)
+    { return limited && ! loopHasSoftClip (block.echoStyle, e.saturation[i]) ? limitFeedback (f) : f; };
 
-    // Feedback; "Ping-Pong" also takes half of it from the other channel's line, uninterpolated,
-    // half this channel's delay back from the other write index.
-    const float feedback = smoothed[Param::echoFeedback];
-    float f = feedback * y;
     if (block.echoStereo == EchoStereo::pingPong)
     {
-        const int other = 1 - ch;
-        const int j = wrapIndex (m.echoWritePos[(size_t) other] - m.delay.otherLineBack[(size_t) ch]);
-        f += 0.5f * feedback * m.echoLine[(size_t) other][(size_t) j];
-    }
-    if (! loopHasSoftClip (block.echoStyle, saturation))
-        f = limitFeedback (f);
+        // Frame after frame and channel 0 before channel 1: each channel also takes half of the
+        // feedback from the other channel's line, uninterpolated, half this channel's delay back
+        // from the other write index, and may reach a sample written in this very run.
+        for (size_t i = first; i < last; ++i)
+        {
+            const float feedback = e.feedback[i];
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                const size_t other = 1 - ch;
+                const int j = wrapIndex (m.echoWritePos[other] - e.otherLineBack[ch][i]);
+                const float f = feedback * e.y[ch][i] + 0.5f * feedback * m.echoLine[other][(size_t) j];
 
-    line[(size_t) writePos] = x + f;
-    if (++writePos == lineLength)
-        writePos = 0;
+                auto& writePos = m.echoWritePos[ch];
+                m.echoLine[ch][(size_t) writePos] = chunk.signal[ch][i] + feedbackOf (i, f);
+                if (++writePos == lineLength)
+                    writePos = 0;
+            }
+        }
+    }
+    else
+    {
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto& line = m.echoLine[ch];
+            auto& writePos = m.echoWritePos[ch];
+            for (size_t i = first; i < last; ++i)
+            {
+                line[(size_t) writePos] = chunk.signal[ch][i] + feedbackOf (i, e.feedback[i] * e.y[ch][i]);
+                if (++writePos == lineLength)
+                    writePos = 0;
+            }
+        }
+    }
 
     // Ducking follows the dry sample itself: a dry level of 1/2.2 at full ducking mutes the echo.
-    const float q = std::abs (x) * 2.2f * smoothed[Param::echoDucking];
-    const float g = smoothed[Param::echoMix] * smoothed[Param::echoOn] * (1.0f - std::min (q, 1.0f));
-    return x * (1.0f - g) + y * g;
+    for (size_t ch = 0; ch < channels; ++ch)
+        for (size_t i = first; i < last; ++i)
+        {
+            const float x = chunk.signal[ch][i];
+            const float q = std::abs (x) * 2.2f * e.ducking[i];
+            const float g = e.wetGain[i] * (1.0f - (1.0f < q ? 1.0f : q)); // std::min, as minss does it
+            chunk.signal[ch][i] = x * (1.0f - g) + e.y[ch][i] * g;
+        }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CachedFloatFunction.h"
+#include "SameBits.h"
 
 #include <array>
 #include <cmath>
@@ -40,42 +40,28 @@ struct EchoCachedCoefficient
 {
     explicit EchoCachedCoefficient (float radiansPerUnitToUse) noexcept : radiansPerUnit (radiansPerUnitToUse) {}
 
+    struct Inputs
+    {
+        float value, sampleRate;
+    };
+
     float operator() (float value, float sampleRate) noexcept
     {
-        if (value != lastValueIn || sampleRate != lastSampleRate)
+        // Field by field: the values arrive one by one, and a test of the whole pair at once would
+        // wait for them to be stored together.
+        if (! holdsValue || ! sameBits (value, last.value) || ! sameBits (sampleRate, last.sampleRate))
         {
-            lastValueIn = value;
-            lastSampleRate = sampleRate;
+            holdsValue = true;
+            last = { value, sampleRate };
             lastValue = std::exp (-(radiansPerUnit * value) / sampleRate);
         }
         return lastValue;
     }
 
     float radiansPerUnit;
-    float lastValueIn = std::numeric_limits<float>::quiet_NaN(); // NaN never compares equal
-    float lastSampleRate = std::numeric_limits<float>::quiet_NaN();
+    Inputs last {};
     float lastValue = 0.0f;
-};
-
-// Sine of a multiple of one of the shared phases (in cycles); both channels ask for the same phase
-// in one sample, so the second asks for nothing new.
-struct EchoCachedSine
-{
-    explicit EchoCachedSine (float radiansPerCycleToUse) noexcept : radiansPerCycle (radiansPerCycleToUse) {}
-
-    float operator() (float phase) noexcept
-    {
-        if (phase != lastPhase)
-        {
-            lastPhase = phase;
-            lastValue = std::sin (radiansPerCycle * phase);
-        }
-        return lastValue;
-    }
-
-    float radiansPerCycle;
-    float lastPhase = std::numeric_limits<float>::quiet_NaN();
-    float lastValue = 0.0f;
+    bool holdsValue = false;
 };
 
 // The read position of both channels, remembered with the controls it came from. The delay follows
@@ -90,12 +76,44 @@ struct EchoCachedDelay
         int stereo;
     };
 
-    bool holds (const Inputs& inputs) const noexcept { return sameBits (inputs, last); }
+    // Field by field, for the same reason as the coefficients.
+    bool holds (const Inputs& inputs) const noexcept
+    {
+        return sameBits (inputs.division, last.division) && sameBits (inputs.syncSwitch, last.syncSwitch) &&
+               sameBits (inputs.freeSeconds, last.freeSeconds) &&
+               sameBits (inputs.secondsPerBeat, last.secondsPerBeat) && sameBits (inputs.sampleRate, last.sampleRate) &&
+               inputs.stereo == last.stereo;
+    }
 
     Inputs last { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 0.0f, -1 }; // never held
     std::array<int, 2> whole {};         // whole samples back to the newer of the two read samples
     std::array<float, 2> fraction {};    // weight of the older one
     std::array<int, 2> otherLineBack {}; // "Ping-Pong": samples back in the other channel's line
+};
+
+// What the echo derives for each frame of a chunk before it touches the signal: the delay and the
+// coefficients follow only the smoothed controls, the modulation only the shared phases, so they are
+// worked out for the whole chunk first, and the signal values that pass through a tanh are gathered
+// for one vector call. Scratch space, rewritten by every chunk.
+struct EchoFrames
+{
+    static constexpr int capacity = 64; // frames of one chunk
+
+    template <typename T>
+    using PerFrame = std::array<T, capacity>;
+
+    PerFrame<bool> active {};
+    std::array<PerFrame<int>, 2> whole {};
+    std::array<PerFrame<float>, 2> fraction {};
+    std::array<PerFrame<int>, 2> otherLineBack {};
+    PerFrame<float> lowCutC {}, highCutC {}, saturation {}, feedback {}, ducking {}, wetGain {};
+    std::array<PerFrame<float>, 2> noise {}; // "Cheap Tape": the uniform draws of the active frames
+    // Sines of the modulation, per frame: up to two rows (two oscillators, or one per channel).
+    std::array<float, 2 * capacity> sine {};
+    // The echo signal of a run of frames, channel after channel, and the tanh arguments of both
+    // channels in one row.
+    std::array<PerFrame<float>, 2> y {};
+    std::array<float, 2 * capacity> shaped {};
 };
 
 // Signal memory of the Echo stage: one slot per channel for two channels.
@@ -118,21 +136,22 @@ struct EchoMemory
     // or race on a global state. Seeded once at construction and never reseeded.
     std::uint32_t noiseState = 0x9e3779b9u;
 
-    // Uniform in [0, 1).
-    float nextUniform() noexcept
+    // Uniform in [0, 1), one step on from the given state (a copy of noiseState held in a register
+    // while a chunk draws its values).
+    static float nextUniform (std::uint32_t& state) noexcept
     {
-        noiseState ^= noiseState << 13;
-        noiseState ^= noiseState >> 17;
-        noiseState ^= noiseState << 5;
-        return (float) (noiseState >> 8) * (1.0f / 16777216.0f);
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (float) (state >> 8) * (1.0f / 16777216.0f);
     }
 
-    // Coefficient and modulation caches (not signal state, never need clearing).
+    // Coefficient and delay caches and the chunk's scratch (not signal state, never need clearing).
     // The cuts take their frequency in Hz, the transmitter filters their fixed 2 pi f.
     EchoCachedCoefficient lowCutCoefficient { 6.2831855f }, highCutCoefficient { 6.2831855f };
     EchoCachedCoefficient transmitterHighPassCoefficient { 1.0f }, transmitterLowpassCoefficient { 1.0f };
     EchoCachedDelay delay;
-    EchoCachedSine slowSine { 6.2831855f }, fastSine { 6.2831855f }, fastTripleSine { 3.0f * 6.2831855f };
+    EchoFrames frames;
 
     // Clears the lines, write indices and cut filters; the style memories and the noise generator
     // carry on.

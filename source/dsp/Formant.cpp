@@ -5,39 +5,47 @@
 #include <algorithm>
 #include <cmath>
 
-float OrvellaAudioProcessor::processFormant (float x, int ch) noexcept
+void OrvellaAudioProcessor::processFormant() noexcept
 {
-    const float formant = smoothed[Param::formant]; // semitones
-    if (std::abs (formant) < 0.01f)
-        return x;
-
     auto& m = formantMemory;
     const float sampleRate = block.sampleRate;
-    if (formant != m.cachedFormant || sampleRate != m.cachedSampleRate)
+
+    for (int i = 0; i < chunk.length; ++i)
     {
-        m.cachedFormant = formant;
-        m.cachedSampleRate = sampleRate;
+        const float formant = chunkControls[(size_t) i].smoothed[Param::formant]; // semitones
+        if (std::abs (formant) < 0.01f)
+            continue;
 
-        // 250 Hz to 4 kHz. At or above half the sample rate the band-pass's damping term turns
-        // negative and its poles leave the unit circle, so at the lowest rates (below 8.9 kHz)
-        // the centre stays below 0.45 times the rate.
-        const float centre = std::min (1000.0f * std::exp2 (formant / 12.0f), 0.45f * sampleRate);
-        const float w0 = juce::MathConstants<float>::twoPi * centre / sampleRate;
-        const float s = std::sin (w0);
-        const float c = std::cos (w0);
-        const float alpha = s * 0.25f;
-        const float a0 = 1.0f + alpha;
-        m.b0 = alpha / a0;
-        m.b1 = 0.0f;
-        m.b2 = -alpha / a0;
-        m.a1 = -2.0f * c / a0;
-        m.a2 = (1.0f - alpha) / a0;
+        if (! sameBits (formant, m.cachedFormant) || ! sameBits (sampleRate, m.cachedSampleRate))
+        {
+            m.cachedFormant = formant;
+            m.cachedSampleRate = sampleRate;
+
+            // 250 Hz to 4 kHz. At or above half the sample rate the band-pass's damping term turns
+            // negative and its poles leave the unit circle, so at the lowest rates (below 8.9 kHz)
+            // the centre stays below 0.45 times the rate.
+            const float centre = std::min (1000.0f * std::exp2 (formant / 12.0f), 0.45f * sampleRate);
+            const float w0 = juce::MathConstants<float>::twoPi * centre / sampleRate;
+            const float s = std::sin (w0);
+            const float c = std::cos (w0);
+            const float alpha = s * 0.25f;
+            const float a0 = 1.0f + alpha;
+            m.b0 = alpha / a0;
+            m.b1 = 0.0f;
+            m.b2 = -alpha / a0;
+            m.a1 = -2.0f * c / a0;
+            m.a2 = (1.0f - alpha) / a0;
+        }
+
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            float& x = chunk.signal[(size_t) ch][(size_t) i];
+            float& z1 = m.formantZ1[ch];
+            float& z2 = m.formantZ2[ch];
+            const float bp = m.b0 * x + z1;
+            z1 = z2 + m.b1 * x - m.a1 * bp;
+            z2 = m.b2 * x - m.a2 * bp;
+            x = x + 0.5f * bp;
+        }
     }
-
-    float& z1 = m.formantZ1[ch];
-    float& z2 = m.formantZ2[ch];
-    const float bp = m.b0 * x + z1;
-    z1 = z2 + m.b1 * x - m.a1 * bp;
-    z2 = m.b2 * x - m.a2 * bp;
-    return x + 0.5f * bp;
 }

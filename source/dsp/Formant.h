@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SameBits.h"
+
 #include <limits>
 
 // A band-pass copy of the voice added on top of it; transposed direct form II, one slot per channel.

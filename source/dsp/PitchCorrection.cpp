@@ -1,6 +1,8 @@
 // Pitch correction: a sine gliding toward the nearest note of the chosen key and scale, given the
 // magnitude of each incoming sample and blended in by the correction strength.
 #include "../PluginProcessor.h"
+#include "LaneMath.h"
+#include "NoteFrequency.h"
 
 #include <algorithm>
 #include <array>
@@ -33,10 +35,6 @@ bool contains (const Scale& scale, int degree) noexcept
 {
     return std::find (scale.begin(), scale.end(), degree) != scale.end();
 }
-
-float noteNumberOf (float frequency) noexcept { return 69.0f + 12.0f * std::log2 (frequency / 440.0f); }
-
-float frequencyOfNote (int note) noexcept { return 440.0f * std::exp2 ((float) (note - 69) / 12.0f); }
 
 // The frequency the glide heads for, given an estimate f (Hz, above 60).
 float targetFrequencyFor (float f, int keyIndex, int scaleIndex) noexcept
@@ -75,39 +73,72 @@ float limited (float value, float lowest, float highest) noexcept
 }
 } // namespace
 
-float OrvellaAudioProcessor::processPitchCorrection (float x, int ch) noexcept
+// The tracker, the glide and the phase recursion run first and gather the sine's arguments of the
+// chunk, both channels, for one array call; the blend follows.
+void OrvellaAudioProcessor::processPitchCorrection() noexcept
 {
-    const float strength =
-        std::max (smoothed[Param::hardTune], smoothed[Param::pitchCorrectAmount] * smoothed[Param::pitchCorrectOn]);
-    if (strength < 0.01f)
-        return x;
-
     auto& m = correctionMemory;
-    float& glide = m.correctionGlideFrequency[ch];
+    const int numChannels = chunk.numChannels;
 
-    float f = 0.0f;
-    if (trackPitch (x, ch, f))
+    // The running frames' slots in order, each frame's channels together.
+    std::array<bool, chunkLength> running {};
+    std::array<float, 2 * chunkLength> sine;
+    int count = 0;
+
+    for (int i = 0; i < chunk.length; ++i)
     {
-        const float target = targetFrequencyFor (f, block.keyIndex, block.scaleIndex);
+        const float* const c = chunkControls[(size_t) i].smoothed.data();
+        const float strength = std::max (c[Param::hardTune], c[Param::pitchCorrectAmount] * c[Param::pitchCorrectOn]);
+        if (strength < 0.01f)
+            continue;
+        running[(size_t) i] = true;
 
-        // How far the estimate is from its target; the glide itself plays no part.
-        const float cents =
-            100.0f * std::abs (noteNumberOf (std::max (target, 1.0f)) - noteNumberOf (std::max (f, 1.0f)));
-        const float tolerance = limited (smoothed[Param::pitchCorrectTolerance], 0.0f, glideTolerance);
-        const float gate = cents <= tolerance ? 0.0f : limited ((cents - tolerance) / gateRamp, 0.0f, 1.0f);
-        const float rate = 0.03f + 0.39f * limited (smoothed[Param::pitchCorrectRetuneSpeed], 0.0f, 1.0f);
-        const float vibratoFactor = 1.0f - limited (smoothed[Param::pitchCorrectVibratoPreserve], 0.0f, 1.0f) *
-                                               limited (trackerMemory.trackerJitter[ch] / jitterScale, 0.0f, 1.0f);
-        const float humanizeFactor = 1.0f - limited (smoothed[Param::pitchCorrectHumanize], 0.0f, 1.0f) *
-                                                limited (1.0f - cents / humanizeWindow, 0.0f, 1.0f);
-        const float alpha = rate * gate * vibratoFactor * humanizeFactor;
-        glide = glide * (1.0f - alpha) + target * alpha;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float& glide = m.correctionGlideFrequency[ch];
+
+            float f = 0.0f;
+            if (trackPitch (chunk.signal[(size_t) ch][(size_t) i], ch, f))
+            {
+                const float target = targetFrequencyFor (f, block.keyIndex, block.scaleIndex);
+
+                // How far the estimate is from its target; the glide itself plays no part.
+                const float cents =
+                    100.0f * std::abs (noteNumberOf (std::max (target, 1.0f)) - noteNumberOf (std::max (f, 1.0f)));
+                const float tolerance = limited (c[Param::pitchCorrectTolerance], 0.0f, glideTolerance);
+                const float gate = cents <= tolerance ? 0.0f : limited ((cents - tolerance) / gateRamp, 0.0f, 1.0f);
+                const float rate = 0.03f + 0.39f * limited (c[Param::pitchCorrectRetuneSpeed], 0.0f, 1.0f);
+                const float vibratoFactor =
+                    1.0f - limited (c[Param::pitchCorrectVibratoPreserve], 0.0f, 1.0f) *
+                               limited (trackerMemory.trackerJitter[ch] / jitterScale, 0.0f, 1.0f);
+                const float humanizeFactor = 1.0f - limited (c[Param::pitchCorrectHumanize], 0.0f, 1.0f) *
+                                                        limited (1.0f - cents / humanizeWindow, 0.0f, 1.0f);
+                const float alpha = rate * gate * vibratoFactor * humanizeFactor;
+                glide = glide * (1.0f - alpha) + target * alpha;
+            }
+
+            float& phase = m.correctionPhase[ch];
+            phase += glide / block.sampleRate;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+            sine[(size_t) count++] = juce::MathConstants<float>::twoPi * phase;
+        }
     }
+    if (count == 0)
+        return;
+    laneMath::sin (sine.data(), sine.data(), count);
 
-    float& phase = m.correctionPhase[ch];
-    phase += glide / block.sampleRate;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
-
-    return x * (1.0f - strength) + strength * std::abs (x) * std::sin (juce::MathConstants<float>::twoPi * phase);
+    int k = 0;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        if (! running[(size_t) i])
+            continue;
+        const float* const c = chunkControls[(size_t) i].smoothed.data();
+        const float strength = std::max (c[Param::hardTune], c[Param::pitchCorrectAmount] * c[Param::pitchCorrectOn]);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float& x = chunk.signal[(size_t) ch][(size_t) i];
+            x = x * (1.0f - strength) + strength * std::abs (x) * sine[(size_t) k++];
+        }
+    }
 }

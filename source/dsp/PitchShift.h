@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SameBits.h"
+
 #include <algorithm>
 #include <limits>
 

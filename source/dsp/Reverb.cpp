@@ -1,11 +1,10 @@
 // The reverb: pre-delay, four damped feedback combs in parallel, two all-passes in series and a
 // low cut, mixed with the dry signal. Channel 1's combs are 0.37 ms longer to decorrelate the tails.
 #include "../PluginProcessor.h"
-#include "CachedFloatFunction.h"
+#include "SameBits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 static_assert (ChoiceNames::reverbType.size() == ReverbType::hall + 1 &&
@@ -61,11 +60,9 @@ float onePoleCoefficient (float cutoffHz, float sampleRate) noexcept
 // Stores value in remembered and tells whether its bits differ from what was there.
 bool changed (float& remembered, float value) noexcept
 {
-    std::uint32_t a, b;
-    std::memcpy (&a, &remembered, sizeof (a));
-    std::memcpy (&b, &value, sizeof (b));
+    const bool differs = ! sameBits (remembered, value);
     remembered = value;
-    return a != b;
+    return differs;
 }
 
 // Brings one channel's lengths and coefficients up to date with the current controls,
@@ -153,8 +150,10 @@ static_assert (Param::reverbDecay == Param::reverbPreDelay + 1 && Param::reverbS
 void refreshDerived (ReverbMemory::Derived& d, int ch, float sr, int type, const float* controls) noexcept
 {
     static_assert (sizeof (d.controlValues) == 5 * sizeof (float));
-    if (! d.controlsValid || std::memcmp (d.controlValues, controls, sizeof (d.controlValues)) != 0 ||
-        ! sameBits (d.controlSampleRate, sr) || d.controlType != type)
+    float values[5];
+    std::memcpy (values, controls, sizeof (values));
+    if (! d.controlsValid || ! sameBits (d.controlValues, values) || ! sameBits (d.controlSampleRate, sr) ||
+        d.controlType != type)
         takeControls (d, ch, sr, type, controls);
 }
 
@@ -232,33 +231,64 @@ void ReverbMemory::reset() noexcept
         d = {};
 }
 
-float OrvellaAudioProcessor::processReverb (float x, int ch) noexcept
+void OrvellaAudioProcessor::processReverb() noexcept
 {
     // Switched off (after the 20 ms fade): the tail stops and every line keeps its contents.
-    const float on = smoothed[Param::reverbOn];
-    if (on <= gateThreshold)
-        return x;
+    if (heldOverChunk (Param::reverbOn) && controlAt (0, Param::reverbOn) <= gateThreshold)
+        return;
 
+    // The two channels' networks share nothing, so each runs through the whole chunk in turn.
+    // While the controls the lengths and coefficients follow hold over the chunk, they are looked
+    // at on the first frame the stage runs, not on every frame.
     auto& m = reverbMemory;
-    auto& d = m.derived[ch];
-    refreshDerived (d, ch, block.sampleRate, reverbTypeIndex, &smoothed[Param::reverbPreDelay]);
+    bool controlsHeld = true;
+    for (int k = Param::reverbPreDelay; k <= Param::reverbLowCut; ++k)
+        controlsHeld = controlsHeld && heldOverChunk (k);
 
-    // Pre-delay: at least one sample, even at 0 ms.
-    auto& preDelayPos = m.reverbPreDelayPos[ch];
-    const float r = m.reverbPreDelayLine[ch][(preDelayPos - d.preDelay + ReverbMemory::preDelaySize) &
-                                             (ReverbMemory::preDelaySize - 1)];
-    m.reverbPreDelayLine[ch][preDelayPos] = x;
-    preDelayPos = (preDelayPos + 1) & (ReverbMemory::preDelaySize - 1);
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    {
+        auto& d = m.derived[ch];
+        bool derivedFresh = false;
 
-    int& pos = m.reverbLinePos[ch];
-    float s = pos >= d.longestLength ? runLines<false> (m, d, ch, pos, r) : runLines<true> (m, d, ch, pos, r);
-    if (++pos == ReverbMemory::lineSize)
-        pos = 0;
+        float* const preDelayLine = m.reverbPreDelayLine[ch];
+        int preDelayPos = m.reverbPreDelayPos[ch];
+        int pos = m.reverbLinePos[ch];
+        float lowpass = m.reverbLowCutLowpass[ch];
+        float* const signal = chunk.signal[(size_t) ch].data();
 
-    float& lowpass = m.reverbLowCutLowpass[ch];
-    lowpass = d.lowCutCoefficient * lowpass + d.oneMinusLowCut * s;
-    const float wet = s - lowpass;
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            const float* const frameControls = chunkControls[(size_t) i].smoothed.data();
+            const float on = frameControls[Param::reverbOn];
+            if (on <= gateThreshold)
+                continue;
+            if (! (controlsHeld && derivedFresh))
+            {
+                refreshDerived (d, ch, block.sampleRate, block.reverbType, &frameControls[Param::reverbPreDelay]);
+                derivedFresh = true;
+            }
 
-    const float mix = smoothed[Param::reverbMix] * on;
-    return x * (1.0f - mix) + wet * mix;
+            // Pre-delay: at least one sample, even at 0 ms.
+            const float x = signal[i];
+            const float r = preDelayLine[(preDelayPos - d.preDelay + ReverbMemory::preDelaySize) &
+                                         (ReverbMemory::preDelaySize - 1)];
+            preDelayLine[preDelayPos] = x;
+            preDelayPos = (preDelayPos + 1) & (ReverbMemory::preDelaySize - 1);
+
+            const float s =
+                pos >= d.longestLength ? runLines<false> (m, d, ch, pos, r) : runLines<true> (m, d, ch, pos, r);
+            if (++pos == ReverbMemory::lineSize)
+                pos = 0;
+
+            lowpass = d.lowCutCoefficient * lowpass + d.oneMinusLowCut * s;
+            const float wet = s - lowpass;
+
+            const float mix = frameControls[Param::reverbMix] * on;
+            signal[i] = x * (1.0f - mix) + wet * mix;
+        }
+
+        m.reverbPreDelayPos[ch] = preDelayPos;
+        m.reverbLinePos[ch] = pos;
+        m.reverbLowCutLowpass[ch] = lowpass;
+    }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CachedFloatFunction.h"
+#include "SameBits.h"
 
-#include <cstring>
+#include <limits>
 
 // Signal memory of the Tone stage: one slot per channel for two channels.
 struct ToneMemory
@@ -10,12 +10,6 @@ struct ToneMemory
     float toneHighPassLowpass[2] {}; // low-pass whose remainder is the high-passed signal
     float toneBodyLowpass[2] {};     // 240 Hz low band of the high-passed signal
     float tonePresenceLowpass[2] {}; // 3600 Hz split; the remainder is the high band
-
-    // The last argument and result of an exponential or a power of ten. A control that holds still
-    // then costs one comparison instead of the call: the same argument always gives the same result.
-    // Shared by both channels: the arguments depend only on the smoothed controls and the sample rate.
-    CachedExp highPassCoefficient, bodyCoefficient, presenceCoefficient;
-    CachedPowerOfTen bodyGain, presenceGain;
 
     // The smoothed controls and sample rate the filter poles and band weights below were made from.
     // Both channels and every sample of a settled control ask for the same ones, so they are made

@@ -1,55 +1,143 @@
 // Vocal compressor: a feed-forward peak compressor with a hard knee, no make-up gain and a parallel mix.
 #include "../PluginProcessor.h"
+#include "LaneMath.h"
 
 #include <cmath>
+#include <type_traits>
 
-float OrvellaAudioProcessor::processVocalCompressor (float x, int ch) noexcept
+// The envelope is a serial recursion, but the logarithm and the power of ten that turn it into a
+// gain are not: the chunk runs the envelopes first and gathers those arguments for both channels,
+// so each function is called once per chunk over an array.
+void OrvellaAudioProcessor::processVocalCompressor() noexcept
 {
-    // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
-    // (about 0.184 s, 20 ms times ln 10000). While off the envelope keeps its value.
-    if (smoothed[Param::vocalCompOn] <= 0.0001f)
-        return x;
-
     auto& m = compressorMemory;
     const float sampleRate = block.sampleRate;
-    float& envelope = m.compEnvelope[ch];
+    const int numChannels = chunk.numChannels;
 
-    // Attack while the level rises above the envelope, release otherwise. Times below 0.5 ms and
-    // 2 ms act as those; only the coefficient in use is evaluated.
-    const float level = std::max (std::abs (x), 1.0e-7f);
-    float c;
-    if (level > envelope)
+    // Frame i, channel ch sits at slot 2 i + ch.
+    std::array<bool, chunkLength> running {};
+    std::array<float, chunkLength> attackPole, releasePole, belowThreshold;
+    std::array<float, 2 * chunkLength> overDb;
+    std::array<float, 2 * chunkLength> gain;
+    std::array<float, 2 * chunkLength> arguments;
+    std::array<int, 2 * chunkLength> slotOf;
+    int count = 0;
+    bool anyRunning = false;
+
+    for (int i = 0; i < chunk.length; ++i)
     {
-        const float ms = smoothed[Param::vocalCompAttack];
-        auto& p = m.attackPole;
-        if (! p.holds (ms, sampleRate))
-            p = { ms, sampleRate, m.attackCoefficient (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.0005f))) };
-        c = p.pole;
+        const float* const c = chunkControls[(size_t) i].smoothed.data();
+        // A hard switch on the smoothed value: on at the next sample, off once it has decayed below
+        // 1e-4 (about 0.184 s, 20 ms times ln 10000). While off the envelope keeps its value.
+        if (c[Param::vocalCompOn] <= 0.0001f)
+            continue;
+        running[(size_t) i] = anyRunning = true;
+
+        // Times below 0.5 ms and 2 ms act as those.
+        const float attackMs = c[Param::vocalCompAttack];
+        auto& attack = m.attackPole;
+        if (! attack.holds (attackMs, sampleRate))
+            attack = { attackMs, sampleRate, std::exp (-1.0f / (sampleRate * std::max (attackMs * 0.001f, 0.0005f))) };
+        attackPole[(size_t) i] = attack.value;
+        const float releaseMs = c[Param::vocalCompRelease];
+        auto& release = m.releasePole;
+        if (! release.holds (releaseMs, sampleRate))
+            release = { releaseMs, sampleRate,
+                        std::exp (-1.0f / (sampleRate * std::max (releaseMs * 0.001f, 0.002f))) };
+        releasePole[(size_t) i] = release.value;
+
+        // An envelope clearly below the threshold needs no logarithm: 0.01 dB is thousands of times
+        // the logarithm's rounding, so there the level in dB could only have come out below the
+        // threshold, and the result is the same 0 dB over it bit for bit.
+        const float threshold = c[Param::vocalCompThreshold];
+        auto& below = m.belowThreshold;
+        if (! below.holds (threshold, 0.0f))
+            below = { threshold, 0.0f, std::pow (10.0f, (threshold - 0.01f) / 20.0f) };
+        belowThreshold[(size_t) i] = below.value;
     }
+
+    // The envelopes, each channel in its own register so that the two recursions overlap. Attack
+    // while the level rises above the envelope, release otherwise; the pole is picked by index, as
+    // which way the level goes is noise to the branch predictor.
+    const auto followEnvelopes = [&] (auto channels)
+    {
+        constexpr int n = decltype (channels)::value;
+        float envelope[(size_t) n];
+        for (int ch = 0; ch < n; ++ch)
+            envelope[ch] = m.compEnvelope[ch];
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            if (! running[(size_t) i])
+                continue;
+            const float poles[2] = { releasePole[(size_t) i], attackPole[(size_t) i] };
+            for (int ch = 0; ch < n; ++ch)
+            {
+                const float level = std::max (std::abs (chunk.signal[(size_t) ch][(size_t) i]), 1.0e-7f);
+                const float pole = poles[level > envelope[ch] ? 1 : 0];
+                envelope[ch] = pole * envelope[ch] + (1.0f - pole) * level;
+
+                // Every slot is written; only those at or above the threshold level are kept.
+                const int slot = 2 * i + ch;
+                const float floored = std::max (envelope[ch], 1.0e-7f);
+                overDb[(size_t) slot] = 0.0f;
+                arguments[(size_t) count] = floored;
+                slotOf[(size_t) count] = slot;
+                count += floored >= belowThreshold[(size_t) i] ? 1 : 0;
+            }
+        }
+        for (int ch = 0; ch < n; ++ch)
+            m.compEnvelope[ch] = envelope[ch];
+    };
+    if (! anyRunning)
+        return;
+    if (numChannels == 2)
+        followEnvelopes (std::integral_constant<int, 2> {});
     else
+        followEnvelopes (std::integral_constant<int, 1> {});
+
+    // Hard knee: the level in dB over the threshold.
+    laneMath::log10 (arguments.data(), arguments.data(), count);
+    for (int k = 0; k < count; ++k)
     {
-        const float ms = smoothed[Param::vocalCompRelease];
-        auto& p = m.releasePole;
-        if (! p.holds (ms, sampleRate))
-            p = { ms, sampleRate, m.releaseCoefficient (-1.0f / (sampleRate * std::max (ms * 0.001f, 0.002f))) };
-        c = p.pole;
+        const int slot = slotOf[(size_t) k];
+        const float threshold = chunkControls[(size_t) (slot / 2)].smoothed[Param::vocalCompThreshold];
+        overDb[(size_t) slot] = std::max (20.0f * arguments[(size_t) k] - threshold, 0.0f);
     }
-    envelope = c * envelope + (1.0f - c) * level;
 
-    // Hard knee; a ratio below 1 acts as 1, so the stage never expands.
-    // A steady envelope (a held level, or silence resting on the floor) reuses the last logarithm,
-    // and an envelope clearly below the threshold needs none: 0.01 dB is thousands of times the
-    // rounding of the logarithm, so there the level in dB could only have come out below the
-    // threshold, and the result is the same 0 dB of reduction bit for bit.
-    const float floored = std::max (envelope, 1.0e-7f);
-    const float threshold = smoothed[Param::vocalCompThreshold];
-    float over = 0.0f;
-    if (floored >= m.belowThreshold ((threshold - 0.01f) / 20.0f))
-        over = std::max (20.0f * m.envelopeLog[ch](floored) - threshold, 0.0f);
-    const float reductionDb = over - over / std::max (smoothed[Param::vocalCompRatio], 1.0f);
-    // 10^(-0/20) is exactly 1, so the call is skipped below the threshold.
-    const float gain = reductionDb == 0.0f ? 1.0f : m.gain[ch](-reductionDb / 20.0f);
+    // A ratio below 1 acts as 1, so the stage never expands. 10^(-0/20) is exactly 1, so the call is
+    // skipped where there is no reduction.
+    count = 0;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        if (! running[(size_t) i])
+            continue;
+        const float ratio = std::max (chunkControls[(size_t) i].smoothed[Param::vocalCompRatio], 1.0f);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const int slot = 2 * i + ch;
+            const float over = overDb[(size_t) slot];
+            const float reductionDb = over - over / ratio;
+            gain[(size_t) slot] = 1.0f;
+            if (reductionDb != 0.0f)
+            {
+                arguments[(size_t) count] = -reductionDb / 20.0f;
+                slotOf[(size_t) count++] = slot;
+            }
+        }
+    }
+    laneMath::exp10 (arguments.data(), arguments.data(), count);
+    for (int k = 0; k < count; ++k)
+        gain[(size_t) slotOf[(size_t) k]] = arguments[(size_t) k];
 
-    const float mix = juce::jlimit (0.0f, 1.0f, smoothed[Param::vocalCompMix]);
-    return x * (1.0f - mix) + (x * gain) * mix;
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        if (! running[(size_t) i])
+            continue;
+        const float mix = juce::jlimit (0.0f, 1.0f, chunkControls[(size_t) i].smoothed[Param::vocalCompMix]);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float& x = chunk.signal[(size_t) ch][(size_t) i];
+            x = x * (1.0f - mix) + (x * gain[(size_t) (2 * i + ch)]) * mix;
+        }
+    }
 }

@@ -614,3 +614,58 @@ TEST (Echo, CheapTapeNoiseBelongsToEachInstance)
     EXPECT_TRUE (bitIdentical (a, b));
     EXPECT_GT (peakOf (a, 0, 2400), 0.01f);
 }
+
+TEST (Echo, DelaysShorterThanAChunkGiveTheSameOutputInAnyBlockSize)
+{
+    // The echo passes over a run of frames at once only while every read of the run lies in samples
+    // written before it. At these rates the delays (down to 1 sample) are shorter than a chunk, a
+    // glide carries them past it, and the switch closes and opens the stage in mid-chunk: every
+    // block size must give exactly what single-sample blocks give, where every run is one frame.
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        float style, stereo, feedback, saturation;
+        int channels;
+    };
+    const Case cases[] = {
+        { "Cheap Tape ping-pong", 4000.0, 3.0f, 2.0f, 90.0f, 0.0f, 2 },
+        { "Ambient ping-pong, limited", 4000.0, 5.0f, 2.0f, 100.0f, 0.0f, 2 },
+        { "Transmitter wide, saturated", 300.0, 6.0f, 1.0f, 95.0f, 60.0f, 2 },
+        { "Memory, mono", 300.0, 4.0f, 0.0f, 80.0f, 0.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto renderIn = [&c] (int blockSize)
+        {
+            auto processor = makeEcho ({ { P::echoTime, 0.01f },
+                                         { P::echoStyle, c.style },
+                                         { P::echoStereo, c.stereo },
+                                         { P::echoFeedback, c.feedback },
+                                         { P::echoSaturation, c.saturation } },
+                                       c.sampleRate, c.channels);
+            const int part = (int) c.sampleRate / 2;
+            const auto input = makeNoise (part, 7, 0.8f, c.channels);
+            juce::AudioBuffer<float> output (c.channels, 4 * part);
+            const std::pair<Param::Index, float> moves[] = {
+                { P::echoOn, 1.0f }, // nothing moves yet
+                { P::echoTime, 0.05f },
+                { P::echoOn, 0.0f },
+                { P::echoOn, 1.0f },
+            };
+            for (int k = 0; k < 4; ++k)
+            {
+                setParameter (*processor, moves[k].first, moves[k].second);
+                const auto rendered = render (*processor, input, blockSize);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    output.copyFrom (ch, k * part, rendered, ch, 0, part);
+            }
+            return output;
+        };
+        const auto reference = renderIn (1);
+        EXPECT_TRUE (allFinite (reference)) << c.name;
+        EXPECT_GT (peakOf (reference, 0, (int) c.sampleRate / 4), 0.0f) << c.name;
+        for (const int blockSize : { 37, 64, 256 })
+            EXPECT_TRUE (bitIdentical (renderIn (blockSize), reference)) << c.name << ", blocks of " << blockSize;
+    }
+}

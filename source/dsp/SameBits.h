@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+// True when two values of a plain type hold the same bits. This is the one test by which every
+// stage decides to reuse what it derived from remembered inputs: unlike ==, it tells -0 from +0
+// and lets a NaN match itself, so the same bits in always give the same bits out.
+template <typename T>
+bool sameBits (const T& a, const T& b) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<T>, "compared as raw bytes: a plain type without padding");
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
