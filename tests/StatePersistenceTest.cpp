@@ -65,7 +65,8 @@ TEST (StatePersistence, BlobIsTheWrappedSingleLineParameterTree)
 
     ASSERT_GT (size, 9u);
     EXPECT_EQ (std::string (blob.begin(), blob.begin() + 4), "VC2!");
-    const juce::uint32 length = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
+    const juce::uint32 length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8) |
+                                ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
     EXPECT_EQ (length, size - 9);
     EXPECT_EQ (bytes[size - 1], 0);
 

@@ -9,8 +9,9 @@ namespace laneMath
 {
 namespace
 {
-// As SLEEF declares them (its header marks the result const).
-using LaneFunction = decltype (&Sleef_tanhf4_u35sse2);
+// SLEEF declares its results const, which clang keeps in a function's type: every variant is
+// called through a plain function of this type instead.
+using LaneFunction = __m128 (*) (__m128);
 
 struct Functions
 {
@@ -19,7 +20,7 @@ struct Functions
 
 // The C library one lane at a time, with the calls the chain made before it had lanes.
 template <float (*function) (float)>
-decltype (Sleef_tanhf4_u35sse2 (__m128 {})) eachLane (__m128 x)
+__m128 eachLane (__m128 x)
 {
     alignas (16) float values[4];
     _mm_store_ps (values, x);
@@ -36,12 +37,24 @@ float cExp10 (float x) { return std::pow (10.0f, x); }
 // tanh and sin take the 3.5-ulp variants, about twice as fast as the 1-ulp ones and within the
 // 4-ulp bound; log10 and 10^x have only 1-ulp variants.
 constexpr Functions cLibraryFunctions { eachLane<cTanh>, eachLane<cSin>, eachLane<cLog10>, eachLane<cExp10> };
-constexpr Functions sse2Functions { Sleef_tanhf4_u35sse2, Sleef_sinf4_u35sse2, Sleef_log10f4_u10sse2,
-                                    Sleef_exp10f4_u10sse2 };
-constexpr Functions sse4Functions { Sleef_tanhf4_u35sse4, Sleef_sinf4_u35sse4, Sleef_log10f4_u10sse4,
-                                    Sleef_exp10f4_u10sse4 };
-constexpr Functions avx2Functions { Sleef_tanhf4_u35avx2128, Sleef_sinf4_u35avx2128, Sleef_log10f4_u10avx2128,
-                                    Sleef_exp10f4_u10avx2128 };
+constexpr Functions sse2Functions {
+    [] (__m128 x) -> __m128 { return Sleef_tanhf4_u35sse2 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_sinf4_u35sse2 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_log10f4_u10sse2 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_exp10f4_u10sse2 (x); },
+};
+constexpr Functions sse4Functions {
+    [] (__m128 x) -> __m128 { return Sleef_tanhf4_u35sse4 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_sinf4_u35sse4 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_log10f4_u10sse4 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_exp10f4_u10sse4 (x); },
+};
+constexpr Functions avx2Functions {
+    [] (__m128 x) -> __m128 { return Sleef_tanhf4_u35avx2128 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_sinf4_u35avx2128 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_log10f4_u10avx2128 (x); },
+    [] (__m128 x) -> __m128 { return Sleef_exp10f4_u10avx2128 (x); },
+};
 
 const Functions& functionsOf (Path path) noexcept
 {
