@@ -150,6 +150,14 @@ TEST_F (RenderTest, DamagedAudioHeadersAreErrorsThatNameTheFile)
         putLittleEndian32 (data, dataAt + 4, size);
         return data;
     };
+    const auto aiffWithSampleBits = [&] (juce::uint16 bits)
+    {
+        auto data = loadFile (file ("good.aiff"));
+        const int commAt = findTag (data, "COMM");
+        static_cast<char*> (data.getData())[commAt + 14] = (char) (bits >> 8);
+        static_cast<char*> (data.getData())[commAt + 15] = (char) (bits & 0xff);
+        return data;
+    };
     const auto withRate = [&] (juce::uint32 rate)
     {
         auto data = wav;
@@ -178,6 +186,7 @@ TEST_F (RenderTest, DamagedAudioHeadersAreErrorsThatNameTheFile)
         { "a data size of 0xffffffff", "endless.wav", withDataSize (0xffffffffu), "damaged" },
         { "a truncated WAV", "cut.wav", truncated ("good.wav", 0.6), "damaged" },
         { "a truncated AIFF", "cut.aiff", truncated ("good.aiff", 0.6), "damaged" },
+        { "an AIFF of 0-bit samples", "zero-bits.aiff", aiffWithSampleBits (0), "damaged" },
         { "a truncated FLAC", "cut.flac", truncated ("good.flac", 0.6), "damaged" },
         { "a truncated FLAC behind other bytes", "hidden.flac", behindOtherBytes (truncated ("good.flac", 0.6)),
           "damaged" },

@@ -85,6 +85,7 @@ void checkAiff (juce::InputStream& in, const juce::File& file)
 {
     std::optional<juce::uint64> frameBytes; // from COMM: frames times bytes per frame
     std::optional<juce::uint64> soundBytes; // from SSND: the bytes after its offset
+    std::string frameSizeFault;             // from COMM: frames that fill less than a byte
     walkChunks (
         in, file,
         [] (juce::InputStream& stream, const Chunk&)
@@ -97,6 +98,11 @@ void checkAiff (juce::InputStream& in, const juce::File& file)
                 const auto frames = (juce::uint64) (juce::uint32) stream.readIntBigEndian();
                 const auto bits = (juce::uint64) (juce::uint16) stream.readShortBigEndian();
                 frameBytes = frames * channels * ((bits + 7) / 8);
+                // The framework's reader steps through the sound by whole bytes per frame (and
+                // divides by that size): a frame of less than one byte cannot be read at all.
+                if (frames > 0 && channels * bits < 8)
+                    frameSizeFault =
+                        "its sample frames are " + std::to_string (channels * bits) + " bits, less than a byte";
             }
             else if (chunk.is ("SSND") && chunk.size >= 8)
             {
@@ -104,6 +110,8 @@ void checkAiff (juce::InputStream& in, const juce::File& file)
                 soundBytes = offset <= chunk.size - 8 ? chunk.size - 8 - offset : 0;
             }
         });
+    if (! frameSizeFault.empty())
+        damaged (file, frameSizeFault);
     if (frameBytes && *frameBytes > 0 && (! soundBytes || *frameBytes > *soundBytes))
         damaged (file, "its header declares " + std::to_string (*frameBytes) + " bytes of sound, but only " +
                            std::to_string (soundBytes.value_or (0)) + " are there");
