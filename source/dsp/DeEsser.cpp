@@ -1,6 +1,7 @@
 // De-esser: splits off the band above a chosen frequency, follows its level and turns only that band
 // down by the amount it exceeds the threshold, scaled by the amount control. Listen plays the band alone.
 #include "../PluginProcessor.h"
+#include "DetectorGains.h"
 #include "LaneMath.h"
 
 #include <cmath>
@@ -128,37 +129,17 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
 
     // Each dB of band level over the threshold is removed in proportion to the amount: at 100 % the
     // band is held at the threshold. The low part is never changed.
-    laneMath::log10 (arguments.data(), arguments.data(), count);
-    for (int k = 0; k < count; ++k)
-    {
-        const int slot = slotOf[(size_t) k];
-        const float threshold = chunkControls[(size_t) (slot / 2)].smoothed[Param::deEsserThreshold];
-        excessDb[(size_t) slot] = std::max (20.0f * arguments[(size_t) k] - threshold, 0.0f);
-    }
-
-    // 10^(-0/20) is exactly 1, so the call is skipped where there is no reduction.
-    count = 0;
-    for (int i = 0; i < chunk.length; ++i)
-    {
-        if (! running[(size_t) i])
-            continue;
-        const float* const c = chunkControls[(size_t) i].smoothed.data();
-        const float amount = juce::jlimit (0.0f, 1.0f, c[Param::deEsserAmount] * c[Param::deEsserOn]);
-        for (int ch = 0; ch < numChannels; ++ch)
+    decibelsOverThreshold (
+        arguments, slotOf, count,
+        [this] (int i) { return chunkControls[(size_t) i].smoothed[Param::deEsserThreshold]; }, excessDb);
+    gainsFromReductions (
+        running, chunk.length, numChannels,
+        [&] (int slot)
         {
-            const int slot = 2 * i + ch;
-            const float reductionDb = amount * excessDb[(size_t) slot];
-            gain[(size_t) slot] = 1.0f;
-            if (reductionDb != 0.0f)
-            {
-                arguments[(size_t) count] = -reductionDb / 20.0f;
-                slotOf[(size_t) count++] = slot;
-            }
-        }
-    }
-    laneMath::exp10 (arguments.data(), arguments.data(), count);
-    for (int k = 0; k < count; ++k)
-        gain[(size_t) slotOf[(size_t) k]] = arguments[(size_t) k];
+            const float* const c = chunkControls[(size_t) (slot / 2)].smoothed.data();
+            return juce::jlimit (0.0f, 1.0f, c[Param::deEsserAmount] * c[Param::deEsserOn]) * excessDb[(size_t) slot];
+        },
+        arguments, slotOf, gain);
 
     for (int i = 0; i < chunk.length; ++i)
     {

@@ -1,5 +1,6 @@
 // Vocal compressor: a feed-forward peak compressor with a hard knee, no make-up gain and a parallel mix.
 #include "../PluginProcessor.h"
+#include "DetectorGains.h"
 #include "LaneMath.h"
 
 #include <cmath>
@@ -96,38 +97,20 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
         followEnvelopes (std::integral_constant<int, 1> {});
 
     // Hard knee: the level in dB over the threshold.
-    laneMath::log10 (arguments.data(), arguments.data(), count);
-    for (int k = 0; k < count; ++k)
-    {
-        const int slot = slotOf[(size_t) k];
-        const float threshold = chunkControls[(size_t) (slot / 2)].smoothed[Param::vocalCompThreshold];
-        overDb[(size_t) slot] = std::max (20.0f * arguments[(size_t) k] - threshold, 0.0f);
-    }
+    decibelsOverThreshold (
+        arguments, slotOf, count,
+        [this] (int i) { return chunkControls[(size_t) i].smoothed[Param::vocalCompThreshold]; }, overDb);
 
-    // A ratio below 1 acts as 1, so the stage never expands. 10^(-0/20) is exactly 1, so the call is
-    // skipped where there is no reduction.
-    count = 0;
-    for (int i = 0; i < chunk.length; ++i)
-    {
-        if (! running[(size_t) i])
-            continue;
-        const float ratio = std::max (chunkControls[(size_t) i].smoothed[Param::vocalCompRatio], 1.0f);
-        for (int ch = 0; ch < numChannels; ++ch)
+    // A ratio below 1 acts as 1, so the stage never expands.
+    gainsFromReductions (
+        running, chunk.length, numChannels,
+        [&] (int slot)
         {
-            const int slot = 2 * i + ch;
+            const float ratio = std::max (chunkControls[(size_t) (slot / 2)].smoothed[Param::vocalCompRatio], 1.0f);
             const float over = overDb[(size_t) slot];
-            const float reductionDb = over - over / ratio;
-            gain[(size_t) slot] = 1.0f;
-            if (reductionDb != 0.0f)
-            {
-                arguments[(size_t) count] = -reductionDb / 20.0f;
-                slotOf[(size_t) count++] = slot;
-            }
-        }
-    }
-    laneMath::exp10 (arguments.data(), arguments.data(), count);
-    for (int k = 0; k < count; ++k)
-        gain[(size_t) slotOf[(size_t) k]] = arguments[(size_t) k];
+            return over - over / ratio;
+        },
+        arguments, slotOf, gain);
 
     for (int i = 0; i < chunk.length; ++i)
     {
