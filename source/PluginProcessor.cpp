@@ -3,6 +3,7 @@
 #include "dsp/SameBits.h"
 
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -147,10 +148,7 @@ void OrvellaAudioProcessor::readTempo() noexcept
     block.secondsPerBeat = bpm < 30.0 ? 2.0f : (float) (60.0 / bpm);
 }
 
-void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept
-{
-    smoothed = smoothedTarget;
-}
+void OrvellaAudioProcessor::setSmoothedControlsToTargets() noexcept { smoothed = smoothedTarget; }
 
 void OrvellaAudioProcessor::advance (SharedPhases& phases) const noexcept
 {
@@ -262,9 +260,28 @@ void OrvellaAudioProcessor::forEachFrame (Stage&& stage) noexcept
     }
 }
 
+bool OrvellaAudioProcessor::chunkIsSilent() const noexcept
+{
+    // All the bits of the chunk ORed together, without an early exit: the loop vectorises, and a
+    // chunk of sound costs as little as one of silence.
+    std::uint32_t bits = 0;
+    for (int ch = 0; ch < chunk.numChannels; ++ch)
+    {
+        const float* const x = chunk.signal[(size_t) ch].data();
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, x + i, sizeof (b));
+            bits |= b;
+        }
+    }
+    return bits == 0;
+}
+
 // The fixed chain over one chunk.
 void OrvellaAudioProcessor::processChunk() noexcept
 {
+    stagesAtRest = 0;
     applyInputGain();
     processPitchShift();
     processFormant();

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // The one audio processor: parameters, the per-block frame and the per-sample chain.
 // Every signal memory is a fixed-size member, so nothing is allocated after construction.
@@ -122,6 +123,31 @@ private:
     float controlAt (int i, int k) const noexcept { return chunkControls[(size_t) i].smoothed[(size_t) k]; }
     template <typename Stage>
     void forEachFrame (Stage&& stage) noexcept;
+
+    // Silence: every sample of the chunk's running signal holds the bits of +0, which is what a
+    // host's silence is. A stage whose memories are at rest (they hold what running it on such a
+    // chunk leaves in them) passes the chunk on untouched and only moves its positions, phases and
+    // generators on, exactly as running it would have: the same bits either way, and a silent track
+    // costs next to nothing once its tails have died away.
+    bool chunkIsSilent() const noexcept;
+    bool restsOnSilence() const noexcept { return skipStagesAtRest && chunkIsSilent(); }
+    // The stages that passed the last chunk on at rest, one bit each (tests read them).
+    enum RestingStage : std::uint32_t
+    {
+        pitchShiftRests = 1u << 0,
+        formantRests = 1u << 1,
+        pitchCorrectionRests = 1u << 2,
+        robotRests = 1u << 3,
+        driveRests = 1u << 4,
+        airRests = 1u << 5,
+        toneRests = 1u << 6,
+        vocalCompressorRests = 1u << 7,
+        deEsserRests = 1u << 8,
+        echoRests = 1u << 9,
+        reverbRests = 1u << 10,
+        outputGainRests = 1u << 11
+    };
+    void markResting (RestingStage stage) noexcept { stagesAtRest |= stage; }
     void enterFrame (int index) noexcept
     {
         frame = &chunkControls[(size_t) index];
@@ -190,6 +216,10 @@ private:
     const float* controls = chunkControls[0].smoothed.data();
 
     BlockValues block;
+
+    // Off only in tests, which run a chain both ways and compare the bits.
+    bool skipStagesAtRest = true;
+    std::uint32_t stagesAtRest = 0; // RestingStage bits of the last chunk
 
     // Phases in [0, 1) shared by the echo's modulation: 0.5 Hz and 5 Hz.
     float echoLfoSlow = 0.0f;

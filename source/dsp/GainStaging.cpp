@@ -110,6 +110,14 @@ float OrvellaAudioProcessor::applyOutputGain (float x, float gain, int ch) noexc
 // is the chunk run again frame by frame with the guard above, which starts the chain afresh.
 void OrvellaAudioProcessor::applyOutputGain() noexcept
 {
+    // Silence through a blocker at rest gives +0 (a gain times +0, less +0, plus the pole times +0),
+    // and the blocker stays at rest.
+    if (restsOnSilence() && gainStaging.blockerAtRest (chunk.numChannels))
+    {
+        markResting (outputGainRests);
+        return;
+    }
+
     const int n = chunk.length;
     const float pole = block.dcPole;
     float dcInput[2] { gainStaging.outputDcInput[0], gainStaging.outputDcInput[1] };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SameBits.h"
+
 // Memory of the output DC blocker and the decaying meter holds.
 struct GainStagingMemory
 {
@@ -11,6 +13,12 @@ struct GainStagingMemory
     // Peaks of the block being processed, reset at the start of every block.
     float blockInputPeak = 0.0f;
     float blockOutputPeak = 0.0f;
+
+    // Both blocker memories of every channel hold +0, where silence keeps them.
+    bool blockerAtRest (int numChannels) const noexcept
+    {
+        return allPositiveZero (outputDcInput, numChannels) && allPositiveZero (outputDcOutput, numChannels);
+    }
 
     void reset() noexcept { *this = {}; }
 };
