@@ -262,8 +262,10 @@ void OrvellaAudioProcessor::forEachFrame (Stage&& stage) noexcept
 
 bool OrvellaAudioProcessor::chunkIsSilent() const noexcept
 {
-    // All the bits of the chunk ORed together, without an early exit: the loop vectorises, and a
-    // chunk of sound costs as little as one of silence.
+    // Sound shows at once in the first sample, nearly always; otherwise all the bits of the chunk
+    // are ORed together without an early exit, which vectorises.
+    if (chunk.length > 0 && ! sameBits (chunk.signal[0][0], 0.0f))
+        return false;
     std::uint32_t bits = 0;
     for (int ch = 0; ch < chunk.numChannels; ++ch)
     {

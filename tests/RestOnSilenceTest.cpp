@@ -34,6 +34,8 @@ struct RestCase
     double sampleRate = 8000.0; // a low rate keeps the lines, and so the wait for rest, short
 };
 
+void PrintTo (const RestCase& c, std::ostream* os) { *os << c.name; }
+
 // Runs both processors over one stretch of input in blocks of changing sizes and compares the
 // bits. Returns false (after reporting) at the first difference.
 class TwoWays
@@ -138,6 +140,42 @@ const std::vector<RestCase>& restCases()
 {
     static const std::vector<RestCase> cases {
         { "every stage off", {}, Stage::outputGainRests, { { P::outputGain, -6.0f } } },
+        { "drive",
+          { { P::alterMix, 100.0f }, { P::drive, 60.0f } },
+          Stage::driveRests | Stage::outputGainRests,
+          { { P::drive, 30.0f } } },
+        { "air",
+          { { P::alterMix, 100.0f }, { P::air, 70.0f }, { P::airSmooth, 80.0f } },
+          Stage::airRests | Stage::outputGainRests,
+          { { P::airDetail, 20.0f }, { P::air, 40.0f } } },
+        { "tone",
+          { { P::toneOn, 1.0f }, { P::toneBody, -4.0f }, { P::tonePresence, 3.0f } },
+          Stage::toneRests | Stage::outputGainRests,
+          { { P::toneHighPass, 200.0f }, { P::toneBody, 6.0f } } },
+        { "vocal compressor",
+          { { P::vocalCompOn, 1.0f }, { P::vocalCompThreshold, -30.0f }, { P::vocalCompRatio, 6.0f } },
+          Stage::vocalCompressorRests | Stage::outputGainRests,
+          { { P::vocalCompAttack, 1.0f }, { P::vocalCompRelease, 300.0f } } },
+        { "de-esser",
+          { { P::deEsserOn, 1.0f }, { P::deEsserThreshold, -40.0f }, { P::deEsserFreq, 3000.0f } },
+          Stage::deEsserRests | Stage::outputGainRests,
+          { { P::deEsserFreq, 5000.0f }, { P::deEsserAmount, 100.0f } } },
+        { "de-esser, listen",
+          { { P::deEsserOn, 1.0f }, { P::deEsserListen, 1.0f } },
+          Stage::deEsserRests | Stage::outputGainRests,
+          { { P::deEsserListen, 0.0f } } },
+        { "dynamics and colour at 48 kHz",
+          { { P::alterMix, 100.0f },
+            { P::drive, 40.0f },
+            { P::air, 50.0f },
+            { P::toneOn, 1.0f },
+            { P::tonePresence, -3.0f },
+            { P::vocalCompOn, 1.0f },
+            { P::deEsserOn, 1.0f } },
+          Stage::driveRests | Stage::airRests | Stage::toneRests | Stage::vocalCompressorRests | Stage::deEsserRests |
+              Stage::outputGainRests,
+          { { P::vocalCompMix, 30.0f }, { P::airMix, 50.0f } },
+          48000.0 },
     };
     return cases;
 }

@@ -25,6 +25,26 @@ AirFrame airFrame (const float* controls) noexcept
              juce::jlimit (0.0f, 1.0f, controls[Param::airSmooth]) };
 }
 
+struct BandWeights
+{
+    float low, high;
+};
+
+// A band that is already loud gets only the fixed part of its weight; detail tilts the balance
+// towards the upper band. The envelopes are never negative, so a weight can only fall to zero; the
+// low weight stays below 0.74 and the high weight above zero (it is capped at 1.2).
+BandWeights bandWeights (const AirFrame& f, float envelopeLow, float envelopeHigh) noexcept
+{
+    const float gHigh = std::max (1.0f - 9.0f * envelopeHigh, 0.0f);
+    const float gLow = std::max (1.0f - 7.5f * envelopeLow, 0.0f);
+    const float wHigh = f.amount * (0.28f + 0.65f * gHigh) * (0.72f + 0.66f * f.detail);
+    const float wLow = f.amount * (0.2f + 0.42f * gLow) * (1.18f - 0.40f * f.detail);
+    return { wLow, std::min (wHigh, 1.2f) };
+}
+
+// The band weights follow their targets with a 200-sample time constant.
+float glidedWeight (float weight, float target) noexcept { return 0.995f * weight + 0.005f * target; }
+
 // A one-pole coefficient e^exponent, made again only when the exponent changes its bits.
 float coefficientFor (float exponent, float& rememberedExponent, float& coefficient) noexcept
 {
@@ -51,13 +71,32 @@ void OrvellaAudioProcessor::processAir() noexcept
     float* const values = saturatorValues.data();
     auto& m = airMemory;
 
+    // Silence through band splits and followers at +0 leaves them there, every band and saturator
+    // gives +0, and so does the mix. The band weights still glide towards their targets for empty
+    // bands: the stage rests once, with held controls, one more step leaves them as they are.
+    if (restsOnSilence() && heldOverChunk (Param::air) && heldOverChunk (Param::airOn) &&
+        heldOverChunk (Param::airMix) && heldOverChunk (Param::airDetail) && m.splitsAtRest (channels))
+    {
+        const auto f = airFrame (chunkControls[0].smoothed.data());
+        const auto weights = bandWeights (f, 0.0f, 0.0f);
+        bool settled = true;
+        for (int ch = 0; ch < channels; ++ch)
+            settled = settled && sameBits (glidedWeight (m.airGainLow[ch], weights.low), m.airGainLow[ch]) &&
+                      sameBits (glidedWeight (m.airGainHigh[ch], weights.high), m.airGainHigh[ch]);
+        if (settled)
+        {
+            markResting (airRests);
+            return;
+        }
+    }
+
     int count = 0;
     for (int i = 0; i < chunk.length; ++i)
     {
         const auto f = airFrame (chunkControls[(size_t) i].smoothed.data());
         if (! f.running())
             continue;
-        const float amount = f.amount, detail = f.detail;
+        const float amount = f.amount;
 
         // Band split: both bands are high-passed copies of x, the lower one reaching further down.
         const float lowCutoff = 1600.0f + 1000.0f * amount;
@@ -80,15 +119,9 @@ void OrvellaAudioProcessor::processAir() noexcept
             m.airEnvelopeHigh[ch] = std::max (0.9975f * m.airEnvelopeHigh[ch], std::abs (h2));
             m.airEnvelopeLow[ch] = std::max (0.9965f * m.airEnvelopeLow[ch], std::abs (h1));
 
-            // A band that is already loud gets only the fixed part of its weight; detail tilts the
-            // balance towards the upper band. The envelopes are never negative, so a weight can only
-            // fall to zero; the low weight stays below 0.74 and the high weight above zero.
-            const float gHigh = std::max (1.0f - 9.0f * m.airEnvelopeHigh[ch], 0.0f);
-            const float gLow = std::max (1.0f - 7.5f * m.airEnvelopeLow[ch], 0.0f);
-            const float wHigh = amount * (0.28f + 0.65f * gHigh) * (0.72f + 0.66f * detail);
-            const float wLow = amount * (0.2f + 0.42f * gLow) * (1.18f - 0.40f * detail);
-            m.airGainHigh[ch] = 0.995f * m.airGainHigh[ch] + 0.005f * std::min (wHigh, 1.2f);
-            m.airGainLow[ch] = 0.995f * m.airGainLow[ch] + 0.005f * wLow;
+            const auto weights = bandWeights (f, m.airEnvelopeLow[ch], m.airEnvelopeHigh[ch]);
+            m.airGainHigh[ch] = glidedWeight (m.airGainHigh[ch], weights.high);
+            m.airGainLow[ch] = glidedWeight (m.airGainLow[ch], weights.low);
 
             const auto slot = (size_t) count;
             bandLow[slot] = h1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SameBits.h"
+
 #include <limits>
 
 // Signal memory of the Air stage: one slot per channel for two channels.
@@ -18,6 +20,13 @@ struct AirMemory
     float highExponent = std::numeric_limits<float>::quiet_NaN();
     float lowCoefficient = 0.0f;
     float highCoefficient = 0.0f;
+
+    // The band splits and followers of every channel hold +0, where silence keeps them.
+    bool splitsAtRest (int numChannels) const noexcept
+    {
+        return allPositiveZero (airLowpassLow, numChannels) && allPositiveZero (airLowpassHigh, numChannels) &&
+               allPositiveZero (airEnvelopeLow, numChannels) && allPositiveZero (airEnvelopeHigh, numChannels);
+    }
 
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }

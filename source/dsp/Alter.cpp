@@ -4,6 +4,20 @@
 
 void OrvellaAudioProcessor::processAlter() noexcept
 {
+    // A held mix is one number for the whole chunk, and the crossfade runs as one plain pass.
+    if (heldOverChunk (Param::alterMix) && heldOverChunk (Param::alterOn))
+    {
+        const float m = controlAt (0, Param::alterMix) * controlAt (0, Param::alterOn);
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            float* const branch = chunk.signal[(size_t) ch].data();
+            const float* const dry = chunk.dry[(size_t) ch].data();
+            for (int i = 0; i < chunk.length; ++i)
+                branch[i] = dry[i] * (1.0f - m) + branch[i] * m;
+        }
+        return;
+    }
+
     for (int ch = 0; ch < chunk.numChannels; ++ch)
     {
         float* const branch = chunk.signal[(size_t) ch].data();

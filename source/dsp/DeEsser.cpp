@@ -22,6 +22,15 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
     const bool listen = block.deEsserListen;
     const int numChannels = chunk.numChannels;
 
+    // Silence with the split and the envelope at +0: the band is +0 - +0 = +0, the envelope stays,
+    // and both the band heard alone and the low part plus the band times any gain are +0.
+    if (restsOnSilence() && allPositiveZero (m.deEsserLowpass, numChannels) &&
+        allPositiveZero (m.deEsserEnvelope, numChannels))
+    {
+        markResting (deEsserRests);
+        return;
+    }
+
     // Frame i, channel ch sits at slot 2 i + ch.
     std::array<bool, chunkLength> running {};
     std::array<float, chunkLength> splitPole, belowThreshold;

@@ -18,6 +18,13 @@ void OrvellaAudioProcessor::processDrive() noexcept
     if (heldOverChunk (Param::drive) && controlAt (0, Param::drive) < gate)
         return;
 
+    // Silence: the saturator gives tanh (+0) = +0, the curve +0, and a low-pass at +0 stays there.
+    if (restsOnSilence() && allPositiveZero (driveMemory.driveLowpass, chunk.numChannels))
+    {
+        markResting (driveRests);
+        return;
+    }
+
     const int channels = chunk.numChannels;
     float* const values = saturatorValues.data();
 

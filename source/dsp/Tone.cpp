@@ -24,6 +24,14 @@ void OrvellaAudioProcessor::processTone() noexcept
     auto& m = toneMemory;
     const float sampleRate = block.sampleRate;
 
+    // Silence through filters at +0 leaves them there, and the bands added back are +0 or -0, which
+    // added to the +0 of the high-pass give +0.
+    if (restsOnSilence() && m.atRest (chunk.numChannels))
+    {
+        markResting (toneRests);
+        return;
+    }
+
     for (int i = 0; i < chunk.length; ++i)
     {
         const float* const frameControls = chunkControls[(size_t) i].smoothed.data();

@@ -24,6 +24,13 @@ struct ToneMemory
 
     bool holds (const Controls& controls) const noexcept { return sameBits (controls, lastControls); }
 
+    // Every filter of every channel holds +0, where silence keeps it.
+    bool atRest (int numChannels) const noexcept
+    {
+        return allPositiveZero (toneHighPassLowpass, numChannels) && allPositiveZero (toneBodyLowpass, numChannels) &&
+               allPositiveZero (tonePresenceLowpass, numChannels);
+    }
+
     // Back to the state after construction, as prepareToPlay requires.
     void reset() noexcept { *this = {}; }
 };

@@ -6,6 +6,34 @@
 #include <cmath>
 #include <type_traits>
 
+namespace
+{
+// The detector's poles from the smoothed times; times below 0.5 ms and 2 ms act as those.
+float attackPoleOf (VocalCompressorMemory::Derived& attack, float attackMs, float sampleRate) noexcept
+{
+    if (! attack.holds (attackMs, sampleRate))
+        attack = { attackMs, sampleRate, std::exp (-1.0f / (sampleRate * std::max (attackMs * 0.001f, 0.0005f))) };
+    return attack.value;
+}
+
+float releasePoleOf (VocalCompressorMemory::Derived& release, float releaseMs, float sampleRate) noexcept
+{
+    if (! release.holds (releaseMs, sampleRate))
+        release = { releaseMs, sampleRate, std::exp (-1.0f / (sampleRate * std::max (releaseMs * 0.001f, 0.002f))) };
+    return release.value;
+}
+
+// The level of a silent sample: the detector's floor.
+constexpr float levelFloor = 1.0e-7f;
+
+// One step of the envelope: attack while the level rises above it, release otherwise.
+float envelopeStep (float envelope, float level, const float (&poles)[2]) noexcept
+{
+    const float pole = poles[level > envelope ? 1 : 0];
+    return pole * envelope + (1.0f - pole) * level;
+}
+} // namespace
+
 // The envelope is a serial recursion, but the logarithm and the power of ten that turn it into a
 // gain are not: the chunk runs the envelopes first and gathers those arguments for both channels,
 // so each function is called once per chunk over an array.
@@ -14,6 +42,23 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
     auto& m = compressorMemory;
     const float sampleRate = block.sampleRate;
     const int numChannels = chunk.numChannels;
+
+    // Silence: every level is the floor, and the output x (1 - mix) + x g mix is +0 whatever the gain.
+    // While the poles hold, an envelope that one step leaves as it is stays so on every running
+    // frame, and nothing changes at all.
+    if (restsOnSilence() && heldOverChunk (Param::vocalCompAttack) && heldOverChunk (Param::vocalCompRelease))
+    {
+        const float poles[2] = { releasePoleOf (m.releasePole, controlAt (0, Param::vocalCompRelease), sampleRate),
+                                 attackPoleOf (m.attackPole, controlAt (0, Param::vocalCompAttack), sampleRate) };
+        bool settled = true;
+        for (int ch = 0; ch < numChannels; ++ch)
+            settled = settled && sameBits (envelopeStep (m.compEnvelope[ch], levelFloor, poles), m.compEnvelope[ch]);
+        if (settled)
+        {
+            markResting (vocalCompressorRests);
+            return;
+        }
+    }
 
     // Frame i, channel ch sits at slot 2 i + ch.
     std::array<bool, chunkLength> running {};
@@ -34,18 +79,8 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
             continue;
         running[(size_t) i] = anyRunning = true;
 
-        // Times below 0.5 ms and 2 ms act as those.
-        const float attackMs = c[Param::vocalCompAttack];
-        auto& attack = m.attackPole;
-        if (! attack.holds (attackMs, sampleRate))
-            attack = { attackMs, sampleRate, std::exp (-1.0f / (sampleRate * std::max (attackMs * 0.001f, 0.0005f))) };
-        attackPole[(size_t) i] = attack.value;
-        const float releaseMs = c[Param::vocalCompRelease];
-        auto& release = m.releasePole;
-        if (! release.holds (releaseMs, sampleRate))
-            release = { releaseMs, sampleRate,
-                        std::exp (-1.0f / (sampleRate * std::max (releaseMs * 0.001f, 0.002f))) };
-        releasePole[(size_t) i] = release.value;
+        attackPole[(size_t) i] = attackPoleOf (m.attackPole, c[Param::vocalCompAttack], sampleRate);
+        releasePole[(size_t) i] = releasePoleOf (m.releasePole, c[Param::vocalCompRelease], sampleRate);
 
         // An envelope clearly below the threshold needs no logarithm: 0.01 dB is thousands of times
         // the logarithm's rounding, so there the level in dB could only have come out below the
@@ -73,13 +108,12 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
             const float poles[2] = { releasePole[(size_t) i], attackPole[(size_t) i] };
             for (int ch = 0; ch < n; ++ch)
             {
-                const float level = std::max (std::abs (chunk.signal[(size_t) ch][(size_t) i]), 1.0e-7f);
-                const float pole = poles[level > envelope[ch] ? 1 : 0];
-                envelope[ch] = pole * envelope[ch] + (1.0f - pole) * level;
+                const float level = std::max (std::abs (chunk.signal[(size_t) ch][(size_t) i]), levelFloor);
+                envelope[ch] = envelopeStep (envelope[ch], level, poles);
 
                 // Every slot is written; only those at or above the threshold level are kept.
                 const int slot = 2 * i + ch;
-                const float floored = std::max (envelope[ch], 1.0e-7f);
+                const float floored = std::max (envelope[ch], levelFloor);
                 overDb[(size_t) slot] = 0.0f;
                 arguments[(size_t) count] = floored;
                 slotOf[(size_t) count] = slot;
