@@ -35,7 +35,7 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
     std::array<bool, chunkLength> running {};
     std::array<float, chunkLength> splitPole, belowThreshold;
     std::array<float, 2 * chunkLength> low;
-    std::array<float, 2 * chunkLength> excessDb;
+    std::array<float, 2 * chunkLength> excessDb {};
     std::array<float, 2 * chunkLength> gain;
     std::array<float, 2 * chunkLength> arguments;
     std::array<int, 2 * chunkLength> slotOf;
@@ -113,10 +113,9 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
                     continue;
                 }
 
-                // Every slot is written; only those at or above the threshold level are kept.
+                // Every slot is gathered; only those at or above the threshold level are kept.
                 const int slot = 2 * i + ch;
                 low[(size_t) slot] = lowpass[ch];
-                excessDb[(size_t) slot] = 0.0f;
                 const float floored = std::max (envelope[ch], 1.0e-6f);
                 arguments[(size_t) count] = floored;
                 slotOf[(size_t) count] = slot;
@@ -141,14 +140,24 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
     decibelsOverThreshold (
         arguments, slotOf, count,
         [this] (int i) { return chunkControls[(size_t) i].smoothed[Param::deEsserThreshold]; }, excessDb);
-    gainsFromReductions (
-        running, chunk.length, numChannels,
-        [&] (int slot)
-        {
-            const float* const c = chunkControls[(size_t) (slot / 2)].smoothed.data();
-            return juce::jlimit (0.0f, 1.0f, c[Param::deEsserAmount] * c[Param::deEsserOn]) * excessDb[(size_t) slot];
-        },
-        arguments, slotOf, gain);
+    // Every slot's reduction, in one plain pass while the amount holds; the slots of frames that do
+    // not run have no excess.
+    std::array<float, 2 * chunkLength> reductionDb;
+    const int slots = 2 * chunk.length;
+    const auto strength = [this] (int i)
+    { return juce::jlimit (0.0f, 1.0f, controlAt (i, Param::deEsserAmount) * controlAt (i, Param::deEsserOn)); };
+    if (heldOverChunk (Param::deEsserAmount) && heldOverChunk (Param::deEsserOn))
+    {
+        const float s = strength (0);
+        for (int slot = 0; slot < slots; ++slot)
+            reductionDb[(size_t) slot] = s * excessDb[(size_t) slot];
+    }
+    else
+    {
+        for (int slot = 0; slot < slots; ++slot)
+            reductionDb[(size_t) slot] = strength (slot / 2) * excessDb[(size_t) slot];
+    }
+    gainsFromReductions (running, chunk.length, numChannels, reductionDb, arguments, slotOf, gain);
 
     for (int i = 0; i < chunk.length; ++i)
     {

@@ -23,13 +23,20 @@ void decibelsOverThreshold (std::array<float, slots>& arguments, const std::arra
     }
 }
 
-// The gain 10^(-reduction / 20) of every slot of the running frames. 10^(-0/20) is exactly 1, so a
-// slot without reduction gets 1 with no call; the others share one 10^x call.
-template <std::size_t frames, std::size_t slots, typename ReductionOfSlot>
+// The gain 10^(-reduction / 20) of every slot of the running frames, from the reduction in dB of
+// every slot of the chunk (2 * length of them, those of frames that do not run included). The
+// exponents are worked out for all slots in one plain pass, which vectorises its divisions.
+// 10^(-0/20) is exactly 1, so a slot without reduction gets 1 with no call; the others share one
+// 10^x call.
+template <std::size_t frames, std::size_t slots>
 void gainsFromReductions (const std::array<bool, frames>& running, int length, int numChannels,
-                          ReductionOfSlot reductionOfSlot, std::array<float, slots>& arguments,
+                          const std::array<float, slots>& reductionDb, std::array<float, slots>& arguments,
                           std::array<int, slots>& slotOf, std::array<float, slots>& gain) noexcept
 {
+    std::array<float, slots> exponent;
+    for (int slot = 0; slot < 2 * length; ++slot)
+        exponent[(std::size_t) slot] = -reductionDb[(std::size_t) slot] / 20.0f;
+
     int count = 0;
     for (int i = 0; i < length; ++i)
     {
@@ -37,14 +44,11 @@ void gainsFromReductions (const std::array<bool, frames>& running, int length, i
             continue;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const int slot = 2 * i + ch;
-            const float reductionDb = reductionOfSlot (slot);
-            gain[(std::size_t) slot] = 1.0f;
-            if (reductionDb != 0.0f)
-            {
-                arguments[(std::size_t) count] = -reductionDb / 20.0f;
-                slotOf[(std::size_t) count++] = slot;
-            }
+            const auto slot = (std::size_t) (2 * i + ch);
+            gain[slot] = 1.0f;
+            arguments[(std::size_t) count] = exponent[slot];
+            slotOf[(std::size_t) count] = (int) slot;
+            count += reductionDb[slot] != 0.0f ? 1 : 0;
         }
     }
     laneMath::exp10 (arguments.data(), arguments.data(), count);

@@ -63,14 +63,18 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
     // Frame i, channel ch sits at slot 2 i + ch.
     std::array<bool, chunkLength> running {};
     std::array<float, chunkLength> attackPole, releasePole, belowThreshold;
-    std::array<float, 2 * chunkLength> overDb;
+    std::array<float, 2 * chunkLength> overDb {};
     std::array<float, 2 * chunkLength> gain;
     std::array<float, 2 * chunkLength> arguments;
     std::array<int, 2 * chunkLength> slotOf;
     int count = 0;
     bool anyRunning = false;
 
-    for (int i = 0; i < chunk.length; ++i)
+    // Settled controls give every frame the same poles and threshold level: one look at them fills
+    // the chunk's rows.
+    const bool controlsHeld = heldOverChunk (Param::vocalCompOn) && heldOverChunk (Param::vocalCompAttack) &&
+                              heldOverChunk (Param::vocalCompRelease) && heldOverChunk (Param::vocalCompThreshold);
+    for (int i = 0; i < (controlsHeld ? std::min (chunk.length, 1) : chunk.length); ++i)
     {
         const float* const c = chunkControls[(size_t) i].smoothed.data();
         // A hard switch on the smoothed value: on at the next sample, off once it has decayed below
@@ -90,6 +94,14 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
         if (! below.holds (threshold, 0.0f))
             below = { threshold, 0.0f, std::pow (10.0f, (threshold - 0.01f) / 20.0f) };
         belowThreshold[(size_t) i] = below.value;
+    }
+    if (controlsHeld && anyRunning)
+    {
+        const auto n = (size_t) chunk.length;
+        std::fill_n (running.begin(), n, true);
+        std::fill_n (attackPole.begin(), n, attackPole[0]);
+        std::fill_n (releasePole.begin(), n, releasePole[0]);
+        std::fill_n (belowThreshold.begin(), n, belowThreshold[0]);
     }
 
     // The envelopes, each channel in its own register so that the two recursions overlap. Attack
@@ -111,10 +123,9 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
                 const float level = std::max (std::abs (chunk.signal[(size_t) ch][(size_t) i]), levelFloor);
                 envelope[ch] = envelopeStep (envelope[ch], level, poles);
 
-                // Every slot is written; only those at or above the threshold level are kept.
+                // Every slot is gathered; only those at or above the threshold level are kept.
                 const int slot = 2 * i + ch;
                 const float floored = std::max (envelope[ch], levelFloor);
-                overDb[(size_t) slot] = 0.0f;
                 arguments[(size_t) count] = floored;
                 slotOf[(size_t) count] = slot;
                 count += floored >= belowThreshold[(size_t) i] ? 1 : 0;
@@ -135,22 +146,35 @@ void OrvellaAudioProcessor::processVocalCompressor() noexcept
         arguments, slotOf, count,
         [this] (int i) { return chunkControls[(size_t) i].smoothed[Param::vocalCompThreshold]; }, overDb);
 
-    // A ratio below 1 acts as 1, so the stage never expands.
-    gainsFromReductions (
-        running, chunk.length, numChannels,
-        [&] (int slot)
+    // A ratio below 1 acts as 1, so the stage never expands. Every slot's reduction, in one plain
+    // pass while the ratio holds; the slots of frames that do not run are 0 dB over.
+    std::array<float, 2 * chunkLength> reductionDb;
+    const int slots = 2 * chunk.length;
+    if (heldOverChunk (Param::vocalCompRatio))
+    {
+        const float ratio = std::max (controlAt (0, Param::vocalCompRatio), 1.0f);
+        for (int slot = 0; slot < slots; ++slot)
         {
-            const float ratio = std::max (chunkControls[(size_t) (slot / 2)].smoothed[Param::vocalCompRatio], 1.0f);
             const float over = overDb[(size_t) slot];
-            return over - over / ratio;
-        },
-        arguments, slotOf, gain);
+            reductionDb[(size_t) slot] = over - over / ratio;
+        }
+    }
+    else
+    {
+        for (int slot = 0; slot < slots; ++slot)
+        {
+            const float ratio = std::max (controlAt (slot / 2, Param::vocalCompRatio), 1.0f);
+            const float over = overDb[(size_t) slot];
+            reductionDb[(size_t) slot] = over - over / ratio;
+        }
+    }
+    gainsFromReductions (running, chunk.length, numChannels, reductionDb, arguments, slotOf, gain);
 
     for (int i = 0; i < chunk.length; ++i)
     {
         if (! running[(size_t) i])
             continue;
-        const float mix = juce::jlimit (0.0f, 1.0f, chunkControls[(size_t) i].smoothed[Param::vocalCompMix]);
+        const float mix = juce::jlimit (0.0f, 1.0f, controlAt (i, Param::vocalCompMix));
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float& x = chunk.signal[(size_t) ch][(size_t) i];
