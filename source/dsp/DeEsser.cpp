@@ -42,7 +42,12 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
     int count = 0;
     bool anyRunning = false;
 
-    for (int i = 0; i < chunk.length; ++i)
+    // Settled controls give every frame the same split pole and threshold level: one look at them
+    // fills the chunk's rows.
+    const bool controlsHeld = heldOverChunk (Param::deEsserAmount) && heldOverChunk (Param::deEsserOn) &&
+                              heldOverChunk (Param::deEsserMix) && heldOverChunk (Param::deEsserFreq) &&
+                              heldOverChunk (Param::deEsserThreshold);
+    for (int i = 0; i < (controlsHeld ? std::min (chunk.length, 1) : chunk.length); ++i)
     {
         const float* const c = chunkControls[(size_t) i].smoothed.data();
         // The on-switch fades the amount, so switching off fades the reduction out over the 20 ms
@@ -68,6 +73,13 @@ void OrvellaAudioProcessor::processDeEsser() noexcept
         if (! listen && ! below.holds (threshold, 0.0f))
             below = { threshold, 0.0f, std::pow (10.0f, (threshold - 0.01f) / 20.0f) };
         belowThreshold[(size_t) i] = below.value;
+    }
+    if (controlsHeld && anyRunning)
+    {
+        const auto n = (size_t) chunk.length;
+        std::fill_n (running.begin(), n, true);
+        std::fill_n (splitPole.begin(), n, splitPole[0]);
+        std::fill_n (belowThreshold.begin(), n, belowThreshold[0]);
     }
     if (! anyRunning)
         return;

@@ -13,6 +13,47 @@ constexpr float presenceRadiansPerSecond = 22619.467f; // 2π · 3600 Hz
 
 } // namespace
 
+namespace
+{
+// The three filter memories of one channel.
+struct ToneFilters
+{
+    float highPass, body, presence;
+};
+
+// One sample of one channel through the high-pass and the two band splits.
+float toneSample (float x, ToneFilters& f, const ToneMemory& m) noexcept
+{
+    const float a = m.highPassPole;
+    f.highPass = a * f.highPass + (1.0f - a) * x;
+    const float highPassed = x - f.highPass;
+
+    f.body = m.bodyPole * f.body + (1.0f - m.bodyPole) * highPassed;
+    const float lowBand = f.body;
+
+    f.presence = m.presencePole * f.presence + (1.0f - m.presencePole) * highPassed;
+    const float highBand = highPassed - f.presence;
+
+    // At 0 dB both added bands are multiplied by exactly 0, leaving the plain high-pass.
+    return highPassed + m.bodyWeight * lowBand + m.presenceWeight * highBand;
+}
+
+// Brings the poles and band weights up to date with one frame's controls.
+void refreshTone (ToneMemory& m, const ToneMemory::Controls& toneControls) noexcept
+{
+    if (m.holds (toneControls))
+        return;
+    const float sampleRate = toneControls.sampleRate;
+    m.lastControls = toneControls;
+    const float cutoff = juce::jlimit (20.0f, 300.0f, toneControls.highPass);
+    m.highPassPole = laneMath::exp (-twoPi * cutoff / sampleRate);
+    m.bodyPole = laneMath::exp (-bodyRadiansPerSecond / sampleRate);
+    m.presencePole = laneMath::exp (-presenceRadiansPerSecond / sampleRate);
+    m.bodyWeight = 0.55f * (laneMath::exp10 (juce::jlimit (-12.0f, 12.0f, toneControls.body) / 20.0f) - 1.0f);
+    m.presenceWeight = 0.5f * (laneMath::exp10 (juce::jlimit (-12.0f, 12.0f, toneControls.presence) / 20.0f) - 1.0f);
+}
+} // namespace
+
 void OrvellaAudioProcessor::processTone() noexcept
 {
     // A hard switch on the smoothed value: on at the next sample, off once it has decayed below 1e-4
@@ -32,46 +73,49 @@ void OrvellaAudioProcessor::processTone() noexcept
         return;
     }
 
-    for (int i = 0; i < chunk.length; ++i)
+    const auto controlsOf = [&] (int i) -> ToneMemory::Controls
     {
-        const float* const frameControls = chunkControls[(size_t) i].smoothed.data();
-        if (frameControls[Param::toneOn] <= gate)
-            continue;
+        return { controlAt (i, Param::toneHighPass), controlAt (i, Param::toneBody), controlAt (i, Param::tonePresence),
+                 sampleRate };
+    };
+    const auto filtersOf = [&] (int ch) -> ToneFilters {
+        return { m.toneHighPassLowpass[ch], m.toneBodyLowpass[ch], m.tonePresenceLowpass[ch] };
+    };
+    const auto keep = [&] (int ch, const ToneFilters& f)
+    {
+        m.toneHighPassLowpass[ch] = f.highPass;
+        m.toneBodyLowpass[ch] = f.body;
+        m.tonePresenceLowpass[ch] = f.presence;
+    };
 
-        ToneMemory::Controls toneControls;
-        toneControls.highPass = frameControls[Param::toneHighPass];
-        toneControls.body = frameControls[Param::toneBody];
-        toneControls.presence = frameControls[Param::tonePresence];
-        toneControls.sampleRate = sampleRate;
-        if (! m.holds (toneControls))
-        {
-            m.lastControls = toneControls;
-            const float cutoff = juce::jlimit (20.0f, 300.0f, toneControls.highPass);
-            m.highPassPole = laneMath::exp (-twoPi * cutoff / sampleRate);
-            m.bodyPole = laneMath::exp (-bodyRadiansPerSecond / sampleRate);
-            m.presencePole = laneMath::exp (-presenceRadiansPerSecond / sampleRate);
-            m.bodyWeight = 0.55f * (laneMath::exp10 (juce::jlimit (-12.0f, 12.0f, toneControls.body) / 20.0f) - 1.0f);
-            m.presenceWeight =
-                0.5f * (laneMath::exp10 (juce::jlimit (-12.0f, 12.0f, toneControls.presence) / 20.0f) - 1.0f);
-        }
-
-        const float a = m.highPassPole;
-        const float bodyPole = m.bodyPole;
-        const float presencePole = m.presencePole;
+    // Settled controls (the stage is then on for the whole chunk): one look at them, and each
+    // channel's filters run through the chunk in registers.
+    if (heldOverChunk (Param::toneOn) && heldOverChunk (Param::toneHighPass) && heldOverChunk (Param::toneBody) &&
+        heldOverChunk (Param::tonePresence))
+    {
+        refreshTone (m, controlsOf (0));
         for (int ch = 0; ch < chunk.numChannels; ++ch)
         {
+            auto f = filtersOf (ch);
+            float* const x = chunk.signal[(size_t) ch].data();
+            for (int i = 0; i < chunk.length; ++i)
+                x[i] = toneSample (x[i], f, m);
+            keep (ch, f);
+        }
+        return;
+    }
+
+    for (int i = 0; i < chunk.length; ++i)
+    {
+        if (controlAt (i, Param::toneOn) <= gate)
+            continue;
+        refreshTone (m, controlsOf (i));
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            auto f = filtersOf (ch);
             float& x = chunk.signal[(size_t) ch][(size_t) i];
-            m.toneHighPassLowpass[ch] = a * m.toneHighPassLowpass[ch] + (1.0f - a) * x;
-            const float highPassed = x - m.toneHighPassLowpass[ch];
-
-            m.toneBodyLowpass[ch] = bodyPole * m.toneBodyLowpass[ch] + (1.0f - bodyPole) * highPassed;
-            const float lowBand = m.toneBodyLowpass[ch];
-
-            m.tonePresenceLowpass[ch] = presencePole * m.tonePresenceLowpass[ch] + (1.0f - presencePole) * highPassed;
-            const float highBand = highPassed - m.tonePresenceLowpass[ch];
-
-            // At 0 dB both added bands are multiplied by exactly 0, leaving the plain high-pass.
-            x = highPassed + m.bodyWeight * lowBand + m.presenceWeight * highBand;
+            x = toneSample (x, f, m);
+            keep (ch, f);
         }
     }
 }
