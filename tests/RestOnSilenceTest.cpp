@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 struct RestTag;
 template <>
@@ -20,6 +21,37 @@ struct ProcessorInspector<RestTag>
     using Stage = OrvellaAudioProcessor::RestingStage;
 };
 using Inspect = ProcessorInspector<RestTag>;
+
+// The reverb's write positions and filter states: the outputs do not show the positions while
+// every row a read can reach holds +0, nor a filter state at -0 or below the smallest normal float.
+struct ReverbRestTag;
+template <>
+struct ProcessorInspector<ReverbRestTag>
+{
+    static ReverbMemory& memory (OrvellaAudioProcessor& p) { return p.reverbMemory; }
+
+    static std::vector<std::uint32_t> positionsAndStates (OrvellaAudioProcessor& p)
+    {
+        const auto& m = p.reverbMemory;
+        std::vector<std::uint32_t> bits;
+        const auto add = [&bits] (const auto& value)
+        {
+            std::uint32_t b;
+            static_assert (sizeof (value) == sizeof (b));
+            std::memcpy (&b, &value, sizeof (b));
+            bits.push_back (b);
+        };
+        for (int ch = 0; ch < ReverbMemory::numChannels; ++ch)
+        {
+            add (m.reverbPreDelayPos[ch]);
+            add (m.reverbLinePos[ch]);
+            add (m.reverbLowCutLowpass[ch]);
+            for (const float d : m.reverbCombDamping[ch])
+                add (d);
+        }
+        return bits;
+    }
+};
 using P = Param::Index;
 using Stage = Inspect::Stage;
 
@@ -88,6 +120,8 @@ public:
     }
 
     std::uint32_t resting() const { return Inspect::stagesAtRest (*shortcut); }
+    OrvellaAudioProcessor& withShortcut() { return *shortcut; }
+    OrvellaAudioProcessor& withoutShortcut() { return *plain; }
 
 private:
     bool playBlock (const juce::AudioBuffer<float>& input, int start, int n, const char* stretch)
@@ -176,6 +210,37 @@ const std::vector<RestCase>& restCases()
               Stage::outputGainRests,
           { { P::vocalCompMix, 30.0f }, { P::airMix, 50.0f } },
           48000.0 },
+        // The reverb's tail must die away to exact zeros (flush to zero) within the wait: a short
+        // decay and a small size, and while it rests every control it follows moves to its far end.
+        { "reverb short decay",
+          { { P::reverbOn, 1.0f }, { P::reverbDecay, 0.2f }, { P::reverbSize, 0.0f } },
+          Stage::reverbRests | Stage::outputGainRests,
+          { { P::reverbPreDelay, 120.0f },
+            { P::reverbDecay, 12.0f },
+            { P::reverbSize, 100.0f },
+            { P::reverbDamp, 100.0f },
+            { P::reverbLowCut, 1200.0f },
+            { P::reverbMix, 100.0f } } },
+        // At the default decay only the smallest room with the most damping dies away in time.
+        { "reverb default decay",
+          { { P::reverbOn, 1.0f }, { P::reverbType, 0.0f }, { P::reverbSize, 0.0f }, { P::reverbDamp, 100.0f } },
+          Stage::reverbRests | Stage::outputGainRests,
+          { { P::reverbPreDelay, 0.0f }, { P::reverbSize, 55.0f } } },
+        { "reverb type changed while resting",
+          { { P::reverbOn, 1.0f }, { P::reverbType, 0.0f }, { P::reverbDecay, 0.2f }, { P::reverbSize, 20.0f } },
+          Stage::reverbRests | Stage::outputGainRests,
+          { { P::reverbType, 2.0f } } },
+        { "reverb switched off while resting",
+          { { P::reverbOn, 1.0f }, { P::reverbDecay, 0.2f }, { P::reverbSize, 0.0f } },
+          Stage::reverbRests | Stage::outputGainRests,
+          { { P::reverbOn, 0.0f } } },
+        // At 48 kHz the comb and all-pass rings hold only 4 s: resting passes over rows that still
+        // hold the tail.
+        { "reverb at 48 kHz",
+          { { P::reverbOn, 1.0f }, { P::reverbDecay, 0.2f }, { P::reverbSize, 0.0f }, { P::reverbPreDelay, 0.0f } },
+          Stage::reverbRests | Stage::outputGainRests,
+          { { P::reverbPreDelay, 120.0f }, { P::reverbSize, 100.0f }, { P::reverbType, 2.0f } },
+          48000.0 },
     };
     return cases;
 }
@@ -209,4 +274,99 @@ INSTANTIATE_TEST_SUITE_P (Stages, RestOnSilence, ::testing::ValuesIn (restCases(
                                       character = '_';
                               return name;
                           });
+
+// The reverb alone, with a short tail, played both ways at 8 kHz (the pre-delay's ring holds 4 s)
+// and at 48 kHz (the lines' rings hold 4 s). Besides the outputs, the write positions and the
+// filter states must agree.
+class ReverbRest : public ::testing::TestWithParam<double>
+{
+protected:
+    using Reverb = ProcessorInspector<ReverbRestTag>;
+
+    const double sr = GetParam();
+    TwoWays chain { RestCase { "reverb",
+                               { { P::reverbOn, 1.0f }, { P::reverbDecay, 0.2f }, { P::reverbSize, 0.0f } },
+                               Stage::reverbRests,
+                               {},
+                               sr } };
+
+    juce::AudioBuffer<float> silence (double seconds) const { return makeConstant (0.0f, (int) (seconds * sr)); }
+
+    bool sameStates()
+    {
+        return Reverb::positionsAndStates (chain.withShortcut()) ==
+               Reverb::positionsAndStates (chain.withoutShortcut());
+    }
+
+    bool untilResting() { return chain.silenceUntilResting (Stage::reverbRests, 40.0, sr); }
+};
+
+// Resting while the write positions pass over rows that still hold an earlier sound (a quiet one,
+// whose tail dies away soon), switched off and on again while resting (frames behind the gate
+// move nothing), then sound that begins with near silence, where any stale row read back shows.
+TEST_P (ReverbRest, PassesOverOldRowsAndTheGate)
+{
+    auto quietSound = voiceLike (sr, 2.0, 3);
+    quietSound.applyGain (1.0e-30f);
+    ASSERT_TRUE (chain.play (silence (0.05), "silence from the start"));
+    ASSERT_TRUE (chain.play (quietSound, "a quiet sound"));
+    ASSERT_TRUE (untilResting());
+    ASSERT_TRUE (chain.play (silence (2.0), "resting"));
+    EXPECT_TRUE (sameStates());
+
+    chain.set ({ { P::reverbOn, 0.0f } });
+    ASSERT_TRUE (chain.play (silence (2.5), "switched off while resting"));
+    chain.set ({ { P::reverbOn, 1.0f } });
+    ASSERT_TRUE (chain.play (silence (0.05), "switched on while resting"));
+    EXPECT_EQ (chain.resting() & Stage::reverbRests, Stage::reverbRests);
+    EXPECT_TRUE (sameStates());
+
+    ASSERT_TRUE (chain.play (soundAfterNearSilence (sr), "sound after resting"));
+    ASSERT_TRUE (chain.play (silence (0.2), "the last silence"));
+    EXPECT_TRUE (sameStates());
+}
+
+// One sample of sound after resting, through the longest pre-delay: the lines are silent for
+// longer than any comb or all-pass reaches back before the sample comes out of the pre-delay.
+TEST_P (ReverbRest, HoldsAClickInTheLongestPreDelay)
+{
+    ASSERT_TRUE (chain.play (silence (0.05), "silence from the start"));
+    chain.set ({ { P::reverbPreDelay, 120.0f } });
+    ASSERT_TRUE (chain.play (silence (0.5), "the pre-delay moving while resting"));
+    EXPECT_EQ (chain.resting() & Stage::reverbRests, Stage::reverbRests);
+
+    auto click = silence (0.5);
+    click.setSample (0, 0, 0.5f);
+    click.setSample (1, 0, -0.25f);
+    ASSERT_TRUE (chain.play (click, "a click"));
+    ASSERT_TRUE (untilResting());
+    EXPECT_TRUE (sameStates());
+}
+
+// A filter state at any other bits than +0 keeps the reverb running: a value is heard, -0 turns
+// into +0 on the next silent step.
+TEST_P (ReverbRest, RunsWhileAFilterStateIsNotAtRest)
+{
+    const std::vector<std::pair<const char*, std::function<void (ReverbMemory&)>>> states {
+        { "low cut at a value", [] (ReverbMemory& m) { m.reverbLowCutLowpass[0] = 1.0e-3f; } },
+        { "low cut at -0", [] (ReverbMemory& m) { m.reverbLowCutLowpass[1] = -0.0f; } },
+        { "damping at a value", [] (ReverbMemory& m) { m.reverbCombDamping[1][2] = 1.0e-20f; } },
+        { "damping at -0", [] (ReverbMemory& m) { m.reverbCombDamping[0][3] = -0.0f; } },
+    };
+    ASSERT_TRUE (chain.play (silence (0.05), "silence from the start"));
+    for (const auto& [name, change] : states)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (chain.resting() & Stage::reverbRests, Stage::reverbRests);
+        change (Reverb::memory (chain.withShortcut()));
+        change (Reverb::memory (chain.withoutShortcut()));
+        ASSERT_TRUE (chain.play (silence (0.01), name));
+        EXPECT_TRUE (sameStates());
+        ASSERT_TRUE (untilResting());
+        EXPECT_TRUE (sameStates());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRates, ReverbRest, ::testing::Values (8000.0, 48000.0),
+                          [] (const auto& testCase) { return std::to_string ((int) testCase.param) + "Hz"; });
 } // namespace

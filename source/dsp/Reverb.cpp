@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 static_assert (ChoiceNames::reverbType.size() == ReverbType::hall + 1 &&
@@ -57,6 +58,27 @@ float onePoleCoefficient (float cutoffHz, float sampleRate) noexcept
     return std::exp (-juce::MathConstants<float>::twoPi * cutoffHz / sampleRate);
 }
 
+// The pre-delay in samples for a time in ms: at least one sample, even at 0 ms.
+int preDelayLength (float preDelayMs, float sr) noexcept
+{
+    return nearestClamped (preDelayMs * 0.001f * sr, 1, ReverbMemory::preDelaySize - 2);
+}
+
+// The length of comb k of channel ch, and of all-pass j, for a size factor.
+int combLength (int k, int ch, float sizeFactor, float sr) noexcept
+{
+    const float seconds = combBaseSeconds[k] * sizeFactor + (float) ch * channelCombOffsetSeconds;
+    return nearestClamped (seconds * sr, 8, ReverbMemory::lineSize - 2);
+}
+
+int allpassLength (int j, float sizeFactor, float sr) noexcept
+{
+    return nearestClamped (allpassBaseSeconds[j] * sizeFactor * sr, 6, ReverbMemory::lineSize - 2);
+}
+
+// The factor the base lengths are scaled by, for the size control (a fraction) and the type.
+float sizeFactorOf (float size, int type) noexcept { return (0.6f + 0.85f * size) * typeFactors (type).size; }
+
 // Stores value in remembered and tells whether its bits differ from what was there.
 bool changed (float& remembered, float value) noexcept
 {
@@ -80,18 +102,14 @@ void updateDerived (ReverbMemory::Derived& d, int ch, float sr, float preDelayMs
     const bool lowCut = changed (d.lowCutHz, lowCutHz) || rate;
 
     if (preDelay)
-        d.preDelay = nearestClamped (preDelayMs * 0.001f * sr, 1, ReverbMemory::preDelaySize - 2);
+        d.preDelay = preDelayLength (preDelayMs, sr);
 
     if (size)
     {
         for (int k = 0; k < ReverbMemory::numCombs; ++k)
-        {
-            const float seconds = combBaseSeconds[k] * sizeFactor + (float) ch * channelCombOffsetSeconds;
-            d.combLength[k] = nearestClamped (seconds * sr, 8, ReverbMemory::lineSize - 2);
-        }
+            d.combLength[k] = combLength (k, ch, sizeFactor, sr);
         for (int j = 0; j < ReverbMemory::numAllpasses; ++j)
-            d.allpassLength[j] =
-                nearestClamped (allpassBaseSeconds[j] * sizeFactor * sr, 6, ReverbMemory::lineSize - 2);
+            d.allpassLength[j] = allpassLength (j, sizeFactor, sr);
 
         for (int k = 0; k < ReverbMemory::numCombs; ++k)
             d.combReadOffset[k] = k - d.combLength[k] * ReverbMemory::numCombs;
@@ -139,9 +157,8 @@ static_assert (Param::reverbDecay == Param::reverbPreDelay + 1 && Param::reverbS
 
     const float preDelayMs = controls[0], decay = controls[1], size = controls[2], damp = controls[3],
                 lowCutHz = controls[4];
-    const auto factors = typeFactors (type);
-    const float sizeFactor = (0.6f + 0.85f * size) * factors.size;
-    const float decaySeconds = clampFloat (decay * factors.decay, 0.2f, 12.0f);
+    const float sizeFactor = sizeFactorOf (size, type);
+    const float decaySeconds = clampFloat (decay * typeFactors (type).decay, 0.2f, 12.0f);
     updateDerived (d, ch, sr, preDelayMs, sizeFactor, decaySeconds, damp, lowCutHz);
 }
 
@@ -216,6 +233,107 @@ float runLines (ReverbMemory& m, const ReverbMemory::Derived& d, int ch, int pos
     return s;
 }
 
+// How far back behind its write position any read of the pre-delay, and of the combs and the
+// all-passes, can reach at sample rate sr, whatever the controls. Every length grows with the
+// controls it follows (products and sums of positive floats, rounding to the nearest integer and
+// clamping never decrease as an operand grows), so the lengths at the largest pre-delay, the
+// largest size and the largest type factor bound every length the controls can ask for. A
+// parameter never leaves its range, and its smoothed value stays between its old value and its
+// target up to the rounding of the smoothing step; a hundredth more than the top of the range
+// covers that with room to spare, and costs at most a hundredth more rows to wait for. Each reach
+// is limited by its line, as the lengths are.
+void updateReach (ReverbMemory& m, float sr) noexcept
+{
+    if (sameBits (m.reachSampleRate, sr))
+        return;
+    m.reachSampleRate = sr;
+
+    constexpr float headroom = 1.01f;
+    m.preDelayReach = preDelayLength (parameterTable[(size_t) Param::reverbPreDelay].maximum * headroom, sr);
+
+    const float largestSize = parameterTable[(size_t) Param::reverbSize].maximum / 100.0f * headroom;
+    float largestSizeFactor = 0.0f;
+    for (const int type : { ReverbType::room, ReverbType::plate, ReverbType::hall })
+        largestSizeFactor = std::max (largestSizeFactor, sizeFactorOf (largestSize, type));
+
+    int reach = 0;
+    for (int ch = 0; ch < ReverbMemory::numChannels; ++ch)
+        for (int k = 0; k < ReverbMemory::numCombs; ++k)
+            reach = std::max (reach, combLength (k, ch, largestSizeFactor, sr));
+    for (int j = 0; j < ReverbMemory::numAllpasses; ++j)
+        reach = std::max (reach, allpassLength (j, largestSizeFactor, sr));
+    m.lineReach = reach;
+}
+
+// Whether the reverb of every channel is at rest: silence through it gives +0 and leaves every
+// memory as it is but the write positions. The counts tell that every row a read can reach holds
+// +0, in the pre-delay and in the lines (a row written in the same chunk is +0 too). With +0 read
+// back each step gives +0 again: the damping (c * 0 + (1 - c) * 0 with c = e^-x >= 0), each comb
+// row (+0 plus a gain times +0), the all-passes (+0 plus half of +0, +0 less half of +0), the low
+// cut and its high-pass output, and the mix (+0 times a factor plus +0 times a factor; a sum of
+// two zeros of which one is +0 is +0). That holds for any coefficients, so the controls may move
+// while the reverb rests. A damping or low-cut state at -0 is not at rest: the next step turns it
+// into +0.
+bool atRest (const ReverbMemory& m, int numChannels) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (m.reverbPreDelayQuietRows[ch] < m.preDelayReach || m.reverbLineQuietRows[ch] < m.lineReach ||
+            ! allPositiveZero (m.reverbCombDamping[ch], ReverbMemory::numCombs) ||
+            ! sameBits (m.reverbLowCutLowpass[ch], 0.0f))
+            return false;
+    return true;
+}
+
+// The bits of n floats ORed together: 0 when every one is +0. No early exit, so it vectorises.
+std::uint32_t bitsOf (const float* values, int n) noexcept
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, values + i, sizeof (b));
+        bits |= b;
+    }
+    return bits;
+}
+
+// Whether the count rows of width floats from row start on, in a ring of size rows, all hold +0.
+bool rowsPositiveZero (const float* lines, int width, int size, int start, int count) noexcept
+{
+    const int first = std::min (count, size - start);
+    return (bitsOf (lines + start * width, first * width) | bitsOf (lines, (count - first) * width)) == 0;
+}
+
+// Sets the count rows of width floats just behind row pos, in a ring of size rows, to +0.
+void clearRowsBehind (float* lines, int width, int size, int pos, int count) noexcept
+{
+    const int start = pos - count;
+    if (start >= 0)
+    {
+        std::fill_n (lines + start * width, count * width, 0.0f);
+        return;
+    }
+    std::fill_n (lines, pos * width, 0.0f);
+    std::fill_n (lines + (start + size) * width, -start * width, 0.0f);
+}
+
+// Before a channel's lines run again after resting: the rows the resting chunks passed over hold
+// what they held a ring earlier, where running would have left +0. Of those, the ones a read can
+// reach are cleared; the older ones are written again before any read reaches them.
+void clearSkippedRows (ReverbMemory& m, int ch) noexcept
+{
+    const int skipped = m.reverbSkippedRows[ch];
+    if (skipped == 0)
+        return;
+    m.reverbSkippedRows[ch] = 0;
+    clearRowsBehind (m.reverbPreDelayLine[ch], 1, ReverbMemory::preDelaySize, m.reverbPreDelayPos[ch],
+                     std::min (skipped, m.preDelayReach));
+    const int rows = std::min (skipped, m.lineReach);
+    clearRowsBehind (m.reverbCombLine[ch], ReverbMemory::numCombs, ReverbMemory::lineSize, m.reverbLinePos[ch], rows);
+    clearRowsBehind (m.reverbAllpassLine[ch], ReverbMemory::numAllpasses, ReverbMemory::lineSize, m.reverbLinePos[ch],
+                     rows);
+}
+
 } // namespace
 
 void ReverbMemory::reset() noexcept
@@ -229,6 +347,14 @@ void ReverbMemory::reset() noexcept
     std::memset (reverbLowCutLowpass, 0, sizeof (reverbLowCutLowpass));
     for (auto& d : derived)
         d = {};
+
+    // Cleared lines are at rest however far a read reaches.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        reverbPreDelayQuietRows[ch] = preDelaySize;
+        reverbLineQuietRows[ch] = lineSize;
+        reverbSkippedRows[ch] = 0;
+    }
 }
 
 void OrvellaAudioProcessor::processReverb() noexcept
@@ -237,10 +363,40 @@ void OrvellaAudioProcessor::processReverb() noexcept
     if (heldOverChunk (Param::reverbOn) && controlAt (0, Param::reverbOn) <= gateThreshold)
         return;
 
+    // Silence through a reverb at rest: only the write positions move on. The lengths and
+    // coefficients are left as they are; they follow the controls bit for bit when it next runs.
+    // (This is restsOnSilence, with the silence kept for the counts after running.)
+    auto& m = reverbMemory;
+    updateReach (m, block.sampleRate);
+    const bool silent = chunkIsSilent();
+    if (silent && skipStagesAtRest && atRest (m, chunk.numChannels))
+    {
+        // Only the frames past the gate move the positions on, as when running.
+        int frames = chunk.length;
+        if (! heldOverChunk (Param::reverbOn))
+        {
+            frames = 0;
+            for (int i = 0; i < chunk.length; ++i)
+                frames += controlAt (i, Param::reverbOn) <= gateThreshold ? 0 : 1;
+        }
+        for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            m.reverbPreDelayPos[ch] = (m.reverbPreDelayPos[ch] + frames) & (ReverbMemory::preDelaySize - 1);
+            m.reverbLinePos[ch] += frames;
+            if (m.reverbLinePos[ch] >= ReverbMemory::lineSize)
+                m.reverbLinePos[ch] -= ReverbMemory::lineSize;
+            m.reverbPreDelayQuietRows[ch] =
+                std::min (m.reverbPreDelayQuietRows[ch] + frames, ReverbMemory::preDelaySize);
+            m.reverbLineQuietRows[ch] = std::min (m.reverbLineQuietRows[ch] + frames, ReverbMemory::lineSize);
+            m.reverbSkippedRows[ch] = std::min (m.reverbSkippedRows[ch] + frames, ReverbMemory::lineSize);
+        }
+        markResting (reverbRests);
+        return;
+    }
+
     // The two channels' networks share nothing, so each runs through the whole chunk in turn.
     // While the controls the lengths and coefficients follow hold over the chunk, they are looked
     // at on the first frame the stage runs, not on every frame.
-    auto& m = reverbMemory;
     bool controlsHeld = true;
     for (int k = Param::reverbPreDelay; k <= Param::reverbLowCut; ++k)
         controlsHeld = controlsHeld && heldOverChunk (k);
@@ -250,9 +406,12 @@ void OrvellaAudioProcessor::processReverb() noexcept
         auto& d = m.derived[ch];
         bool derivedFresh = false;
 
+        clearSkippedRows (m, ch);
+
         float* const preDelayLine = m.reverbPreDelayLine[ch];
         int preDelayPos = m.reverbPreDelayPos[ch];
-        int pos = m.reverbLinePos[ch];
+        const int firstPos = m.reverbLinePos[ch];
+        int pos = firstPos;
         float lowpass = m.reverbLowCutLowpass[ch];
         float* const signal = chunk.signal[(size_t) ch].data();
 
@@ -290,5 +449,19 @@ void OrvellaAudioProcessor::processReverb() noexcept
         m.reverbPreDelayPos[ch] = preDelayPos;
         m.reverbLinePos[ch] = pos;
         m.reverbLowCutLowpass[ch] = lowpass;
+
+        // Count the rows just written that hold +0: on silence the pre-delay's always do, the
+        // lines' once the tail has died away. Sound starts the count afresh.
+        const int written = pos >= firstPos ? pos - firstPos : pos + ReverbMemory::lineSize - firstPos;
+        if (silent &&
+            rowsPositiveZero (m.reverbCombLine[ch], ReverbMemory::numCombs, ReverbMemory::lineSize, firstPos,
+                              written) &&
+            rowsPositiveZero (m.reverbAllpassLine[ch], ReverbMemory::numAllpasses, ReverbMemory::lineSize, firstPos,
+                              written))
+            m.reverbLineQuietRows[ch] = std::min (m.reverbLineQuietRows[ch] + written, ReverbMemory::lineSize);
+        else
+            m.reverbLineQuietRows[ch] = 0;
+        m.reverbPreDelayQuietRows[ch] =
+            silent ? std::min (m.reverbPreDelayQuietRows[ch] + written, ReverbMemory::preDelaySize) : 0;
     }
 }

@@ -37,6 +37,22 @@ struct ReverbMemory
 
     float reverbLowCutLowpass[numChannels] {};
 
+    // Rest on silence. The lines are never scanned; instead, per channel, the rows just behind
+    // each write position that hold +0 as running the reverb leaves them are counted (up to the
+    // line's size), and so are the rows that resting chunks passed over without writing the +0
+    // that running would have written: those still hold what they held a whole ring earlier, and
+    // the ones any read can reach are cleared before the lines run again.
+    int reverbPreDelayQuietRows[numChannels] { preDelaySize, preDelaySize };
+    int reverbLineQuietRows[numChannels] { lineSize, lineSize }; // comb and all-pass rows
+    // One count of skipped rows serves the pre-delay and the lines.
+    int reverbSkippedRows[numChannels] {};
+
+    // How far back behind its write position any read of the pre-delay, and of the combs and the
+    // all-passes, can reach at reachSampleRate, whatever the controls.
+    float reachSampleRate = 0.0f;
+    int preDelayReach = preDelaySize;
+    int lineReach = lineSize;
+
     // Lengths and coefficients of one channel with the inputs they were computed from. Each group
     // is recomputed only when one of its inputs changes bit for bit, so a kept value has exactly
     // the bits that computing it afresh would give.

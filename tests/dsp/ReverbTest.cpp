@@ -155,8 +155,9 @@ TEST (Reverb, RoomAndPlateShareCombGainsAtDifferentLengths)
 {
     auto plateReverb = makeReverb (48000.0, { { Param::reverbType, (float) plate } });
     auto roomReverb = makeReverb (48000.0, { { Param::reverbType, (float) room } });
-    render (*plateReverb, makeConstant (0.0f, 16));
-    render (*roomReverb, makeConstant (0.0f, 16));
+    // Not silence: a fresh reverb rests on silence and works out no lengths.
+    render (*plateReverb, makeConstant (0.1f, 16));
+    render (*roomReverb, makeConstant (0.1f, 16));
 
     const int roomLengths[4] = { 1248, 1559, 1727, 1836 };
     const auto& p = Inspect::derived (*plateReverb, 0);
