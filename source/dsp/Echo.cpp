@@ -41,6 +41,10 @@ float delayInSeconds (float division, float syncSwitch, float freeSeconds, float
     return freeSeconds;
 }
 
+// Whether a frame runs, from its smoothed switch: below 0.0001 the lines, filters and noise stand
+// still.
+bool switchedOn (float echoOn) noexcept { return ! (echoOn <= 0.0001f); }
+
 // An index from -lineLength to lineLength - 1, brought into the line.
 int wrapIndex (int index) noexcept { return index < 0 ? index + lineLength : index; }
 
@@ -219,7 +223,7 @@ std::uint32_t jumpNoise (int power, std::uint32_t state) noexcept
 // and the filters of the loop hold +0, whatever the controls:
 // - a read is +0 times weights in [0, 1], so +0;
 // - the styles keep +0: tanh (+0) is +0, as is round (+0); the modulations multiply by factors
-//   near 1; "Cheap Tape" adds 0.01 (noise - 0.5) |t| to t = +0, a zero of either sign, and
+//   positive and near 1; "Cheap Tape" adds 0.01 (noise - 0.5) |t| to t = +0, a zero of either sign, and
 //   +0 + (-0) is +0; the one-poles of "Ambient", "Transmitter" and the cuts step from +0 with +0 in
 //   to a * (+0) + (1 - a) * (+0), +0 for any finite coefficient (where one factor is negative the
 //   other is not); saturation is a positive factor, a tanh and the factor's inverse;
@@ -283,10 +287,9 @@ void OrvellaAudioProcessor::processEcho() noexcept
 
     const bool cheapTape = block.echoStyle == EchoStyle::cheapTape;
     const auto channels = (size_t) chunk.numChannels;
-    // Below 0.0001 a frame is off: the lines, filters and noise stand still.
-    const auto frameIsOn = [this] (int i) { return ! (controlAt (i, Param::echoOn) <= 0.0001f); };
+    const auto frameIsOn = [this] (int i) { return switchedOn (controlAt (i, Param::echoOn)); };
     const bool switchHeld = heldOverChunk (Param::echoOn);
-    if (switchHeld && ! frameIsOn (0))
+    if (switchHeld && ! frameIsOn (0)) // off over the whole chunk
         return;
 
     const auto timeHeld = [this]
@@ -294,9 +297,11 @@ void OrvellaAudioProcessor::processEcho() noexcept
         return heldOverChunk (Param::echoTime) && heldOverChunk (Param::echoSyncDivision) &&
                heldOverChunk (Param::echoSyncOn);
     };
-    if (restsOnSilence() &&
-        atRest (m, chunk.numChannels, block.echoStyle,
-                delayInputs (chunkControls[0].smoothed.data(), block.secondsPerBeat, sr, block.echoStereo), timeHeld()))
+    // The memories first: while the echo sounds, its lines' counts fail that test at once.
+    if (atRest (m, chunk.numChannels, block.echoStyle,
+                delayInputs (chunkControls[0].smoothed.data(), block.secondsPerBeat, sr, block.echoStereo),
+                timeHeld()) &&
+        restsOnSilence())
     {
         int onFrames = length;
         if (! switchHeld)
@@ -322,19 +327,17 @@ void OrvellaAudioProcessor::processEcho() noexcept
 
     std::uint32_t noise = m.noiseState;
     bool allActive = true, anyActive = false;
-    int onFrames = 0;
     int shortestWhole = EchoMemory::lineLength;
     for (size_t i = 0; i < (size_t) length; ++i)
     {
         const float* c = chunkControls[i].smoothed.data();
-        e.active[i] = frameIsOn ((int) i);
+        e.active[i] = switchedOn (c[Param::echoOn]);
         if (! e.active[i])
         {
             allActive = false;
             continue;
         }
         anyActive = true;
-        ++onFrames;
 
         const auto inputs = delayInputs (c, block.secondsPerBeat, sr, block.echoStereo);
         if (! m.delay.holds (inputs))
@@ -404,8 +407,6 @@ void OrvellaAudioProcessor::processEcho() noexcept
     if (sineRows > 0)
         laneMath::sin (e.sine.data(), e.sine.data(), sineRows * length);
 
-    // Taken before the runs replace the chunk's signal with their output.
-    const bool silent = chunkIsSilent();
     const auto firstWritePos = m.echoWritePos;
 
     // A frame whose delay reaches back no further than the start of the run would read what the run
@@ -435,12 +436,12 @@ void OrvellaAudioProcessor::processEcho() noexcept
         }
 
     // The on frames wrote one value each into the line of every processed channel, one after the
-    // other. Only silence can write +0 throughout, so after a chunk of sound the count starts afresh
-    // without a look at what it wrote.
+    // other. The look at them stops at the first that is not +0, at once in a chunk of sound.
+    const int onFrames = wrapIndex (m.echoWritePos[0] - firstWritePos[0]);
     for (size_t ch = 0; ch < channels; ++ch)
     {
         int& quiet = m.quietFrames[ch];
-        quiet = silent && ringHoldsPositiveZero (m.echoLine[ch], firstWritePos[ch], onFrames)
+        quiet = ringHoldsPositiveZero (m.echoLine[ch], firstWritePos[ch], onFrames)
                     ? std::min (quiet + onFrames, lineLength)
                     : 0;
     }

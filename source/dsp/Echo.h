@@ -157,8 +157,9 @@ struct EchoMemory
     // draws nothing, yet moves the generator on by as many values as running it would draw).
     static void skipUniforms (std::uint32_t& state, int count) noexcept;
 
-    // Per line, the values written since the last one that was not +0 (at most lineLength, when
-    // the whole line holds +0). A read reaching back no further than this finds +0.
+    // Per line, how many of the values written last all hold +0 (a chunk that wrote anything else
+    // sets it to 0; at most lineLength, when the whole line holds +0). A read reaching back no
+    // further than this finds +0.
     std::array<int, 2> quietFrames { lineLength, lineLength };
 
     // Whether the filters the given style runs hold +0 on every processed channel: with +0 coming
