@@ -222,9 +222,9 @@ std::uint32_t jumpNoise (int power, std::uint32_t state) noexcept
 // the lines' quiet counts as it is. It is when the lines hold +0 as far back as any read reaches
 // and the filters of the loop hold +0, whatever the controls:
 // - a read is +0 times weights in [0, 1], so +0;
-// - the styles keep +0: tanh (+0) is +0, as is round (+0); the modulations multiply by factors
-//   positive and near 1; "Cheap Tape" adds 0.01 (noise - 0.5) |t| to t = +0, a zero of either sign, and
-//   +0 + (-0) is +0; the one-poles of "Ambient", "Transmitter" and the cuts step from +0 with +0 in
+// - the styles keep +0: tanh (+0) is +0, as is round (+0); the modulations multiply by positive
+//   factors near 1; "Cheap Tape" adds 0.01 (noise - 0.5) |t| to t = +0, a zero of either sign,
+//   and +0 + (-0) is +0; the one-poles of "Ambient", "Transmitter" and the cuts step from +0 with +0 in
 //   to a * (+0) + (1 - a) * (+0), +0 for any finite coefficient (where one factor is negative the
 //   other is not); saturation is a positive factor, a tanh and the factor's inverse;
 // - the line is written x + f with x = +0 and f the feedback (times the other line's +0 as well
