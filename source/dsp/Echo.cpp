@@ -41,8 +41,38 @@ float delayInSeconds (float division, float syncSwitch, float freeSeconds, float
     return freeSeconds;
 }
 
+// Whether a frame runs, from its smoothed switch: below 0.0001 the lines, filters and noise stand
+// still.
+bool switchedOn (float echoOn) noexcept { return ! (echoOn <= 0.0001f); }
+
 // An index from -lineLength to lineLength - 1, brought into the line.
 int wrapIndex (int index) noexcept { return index < 0 ? index + lineLength : index; }
+
+// The longest delay in whole samples: 3 s less one sample. Above 192 kHz three seconds no longer
+// fit in the line, so there the line's own length is the limit (1.5 s at 384 kHz) and no read
+// leaves the line.
+int longestDelay (float sampleRate) noexcept { return (int) std::min (sampleRate * 3.0f, (float) lineLength) - 1; }
+
+// How far back from the newest value (1 back) a frame can read its own line: the older of the two
+// interpolated samples lies at most the longest delay and one more back, whatever the controls.
+int lineReach (float sampleRate) noexcept
+{
+    const int longest = longestDelay (sampleRate);
+    return longest >= 1 ? longest + 1 : lineLength;
+}
+
+// The inputs of the delay mapping at one frame, from its smoothed controls c.
+EchoCachedDelay::Inputs delayInputs (const float* c, float secondsPerBeat, float sampleRate, int stereo) noexcept
+{
+    EchoCachedDelay::Inputs inputs;
+    inputs.division = c[Param::echoSyncDivision];
+    inputs.syncSwitch = c[Param::echoSyncOn];
+    inputs.freeSeconds = c[Param::echoTime];
+    inputs.secondsPerBeat = secondsPerBeat;
+    inputs.sampleRate = sampleRate;
+    inputs.stereo = stereo;
+    return inputs;
+}
 
 // Delay in samples for both channels. "Wide" sets the right repeats 8 % later, "Ping-Pong" at half
 // the time.
@@ -53,9 +83,8 @@ void mapDelay (EchoCachedDelay& cache, const EchoCachedDelay::Inputs& inputs) no
     const float base =
         delayInSeconds (inputs.division, inputs.syncSwitch, inputs.freeSeconds, inputs.secondsPerBeat) * sr;
 
-    // From 1 sample to 3 s less one sample. Above 192 kHz three seconds no longer fit in the line,
-    // so there the line's own length is the limit (1.5 s at 384 kHz) and no read leaves the line.
-    const int longest = (int) std::min (sr * 3.0f, (float) lineLength) - 1;
+    // From 1 sample to the longest delay.
+    const int longest = longestDelay (sr);
 
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -127,7 +156,123 @@ void cutRun (EchoMemory& m, size_t first, size_t last) noexcept
         m.echoHighCutLowpass[ch] = highCutMemory[ch];
     }
 }
+
+// The n values of a line from index first on, continuing at its start past its end.
+bool ringHoldsPositiveZero (const std::array<float, lineLength>& line, int first, int n) noexcept
+{
+    const int beforeEnd = std::min (n, lineLength - first);
+    return allPositiveZero (line.data() + first, beforeEnd) && allPositiveZero (line.data(), n - beforeEnd);
+}
+
+void clearRing (std::array<float, lineLength>& line, int first, int n) noexcept
+{
+    const int beforeEnd = std::min (n, lineLength - first);
+    std::fill_n (line.data() + first, beforeEnd, 0.0f);
+    std::fill_n (line.data(), n - beforeEnd, 0.0f);
+}
+
+// The noise generator's jumps. xorshift is linear over the field of two elements: n steps map the
+// state by a fixed 32 x 32 bit matrix, so the state after them is the XOR of the images of its set
+// bits. For each jump of 2^p steps (p = 0-7) four tables hold the image of every value of one byte
+// of the state: the jump is four look-ups, where stepping would take 2^p serial steps.
+constexpr int noiseJumpPowers = 8; // jumps of 1, 2, 4 ... 128 steps
+
+struct NoiseJumpTables
+{
+    std::uint32_t imageOfByte[noiseJumpPowers][4][256];
+};
+
+constexpr NoiseJumpTables makeNoiseJumpTables() noexcept
+{
+    NoiseJumpTables tables {};
+    for (int p = 0; p < noiseJumpPowers; ++p)
+    {
+        std::uint32_t imageOfBit[32] {};
+        for (int bit = 0; bit < 32; ++bit)
+        {
+            std::uint32_t state = 1u << bit;
+            for (int step = 0; step < (1 << p); ++step)
+                state = EchoMemory::nextNoiseState (state);
+            imageOfBit[bit] = state;
+        }
+        for (int byte = 0; byte < 4; ++byte)
+            for (int value = 0; value < 256; ++value)
+            {
+                std::uint32_t image = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    if (((value >> bit) & 1) != 0)
+                        image ^= imageOfBit[8 * byte + bit];
+                tables.imageOfByte[p][byte][value] = image;
+            }
+    }
+    return tables;
+}
+
+constexpr NoiseJumpTables noiseJumpTables = makeNoiseJumpTables();
+
+std::uint32_t jumpNoise (int power, std::uint32_t state) noexcept
+{
+    const auto& image = noiseJumpTables.imageOfByte[power];
+    return image[0][state & 0xffu] ^ image[1][(state >> 8) & 0xffu] ^ image[2][(state >> 16) & 0xffu] ^
+           image[3][state >> 24];
+}
+
+// Whether the echo is at rest on the chunk's silence: running it would give +0 on every sample and
+// write +0 into the lines, leaving every memory but the write positions, the noise generator and
+// the lines' quiet counts as it is. It is when the lines hold +0 as far back as any read reaches
+// and the filters of the loop hold +0, whatever the controls:
+// - a read is +0 times weights in [0, 1], so +0;
+// - the styles keep +0: tanh (+0) is +0, as is round (+0); the modulations multiply by positive
+//   factors near 1; "Cheap Tape" adds 0.01 (noise - 0.5) |t| to t = +0, a zero of either sign,
+//   and +0 + (-0) is +0; the one-poles of "Ambient", "Transmitter" and the cuts step from +0 with +0 in
+//   to a * (+0) + (1 - a) * (+0), +0 for any finite coefficient (where one factor is negative the
+//   other is not); saturation is a positive factor, a tanh and the factor's inverse;
+// - the line is written x + f with x = +0 and f the feedback (times the other line's +0 as well
+//   in "Ping-Pong") times +0, a zero of either sign that the limiter leaves as it is: +0;
+// - the wet mix gives x (1 - g) + y g, with x = y = +0 two zeros of which at least one is +0: +0.
+// A one-pole holding -0 steps to +0, so only +0 is at rest. The counts are in values of the line,
+// and the reach is worked out at the rate in use: a new sample rate comes only with prepareToPlay,
+// which clears the lines and leaves them at rest at any rate.
+// frameZero holds the delay mapping's inputs at the chunk's first frame, those of every frame when
+// timeHeld (the time controls hold still over the chunk).
+bool atRest (EchoMemory& m, int numChannels, int style, const EchoCachedDelay::Inputs& frameZero,
+             bool timeHeld) noexcept
+{
+    const int reach = lineReach (frameZero.sampleRate);
+    const bool pingPong = frameZero.stereo == EchoStereo::pingPong;
+    const auto channels = (size_t) numChannels;
+    // "Ping-Pong" reads the other channel's line too, even in mono, where that line stands still.
+    for (size_t line = 0; line < (pingPong ? 2 : channels); ++line)
+        if (m.quietFrames[line] < reach)
+            return false;
+    if (! m.filtersAtRest (numChannels, style))
+        return false;
+    if (! pingPong || std::min (m.quietFrames[0], m.quietFrames[1]) == lineLength)
+        return true;
+
+    // A cross read lies half the delay back, within the reach, unless the delay is shorter than
+    // two samples: then it takes the value just about to be overwritten, the oldest of the whole
+    // line. With the time controls held, one mapping tells the delay of every frame.
+    if (! timeHeld)
+        return false;
+    if (! m.delay.holds (frameZero))
+        mapDelay (m.delay, frameZero);
+    for (size_t ch = 0; ch < channels; ++ch)
+        if (m.delay.otherLineBack[ch] < 1 && m.quietFrames[1 - ch] < lineLength)
+            return false;
+    return true;
+}
 } // namespace
+
+void EchoMemory::skipUniforms (std::uint32_t& state, int count) noexcept
+{
+    constexpr int longestJump = 1 << (noiseJumpPowers - 1);
+    for (; count >= longestJump; count -= longestJump)
+        state = jumpNoise (noiseJumpPowers - 1, state);
+    for (int power = 0; count > 0; ++power, count >>= 1)
+        if ((count & 1) != 0)
+            state = jumpNoise (power, state);
+}
 
 // The chunk's frames are worked out first (gate, delay, coefficients, the modulation's sines), then
 // the signal runs through runs of consecutive frames whose reads all lie in samples written before
@@ -142,13 +287,51 @@ void OrvellaAudioProcessor::processEcho() noexcept
 
     const bool cheapTape = block.echoStyle == EchoStyle::cheapTape;
     const auto channels = (size_t) chunk.numChannels;
+    const auto frameIsOn = [this] (int i) { return switchedOn (controlAt (i, Param::echoOn)); };
+    const bool switchHeld = heldOverChunk (Param::echoOn);
+    if (switchHeld && ! frameIsOn (0)) // off over the whole chunk
+        return;
+
+    const auto timeHeld = [this]
+    {
+        return heldOverChunk (Param::echoTime) && heldOverChunk (Param::echoSyncDivision) &&
+               heldOverChunk (Param::echoSyncOn);
+    };
+    // The memories first: while the echo sounds, its lines' counts fail that test at once.
+    if (atRest (m, chunk.numChannels, block.echoStyle,
+                delayInputs (chunkControls[0].smoothed.data(), block.secondsPerBeat, sr, block.echoStereo),
+                timeHeld()) &&
+        restsOnSilence())
+    {
+        int onFrames = length;
+        if (! switchHeld)
+            for (int i = 0; i < length; ++i)
+                onFrames -= frameIsOn (i) ? 0 : 1;
+
+        // Running would write +0 at the next places of each line, and a line that holds +0
+        // throughout has them already.
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            int& writePos = m.echoWritePos[ch];
+            int& quiet = m.quietFrames[ch];
+            if (quiet < lineLength)
+                clearRing (m.echoLine[ch], writePos, onFrames);
+            writePos = (writePos + onFrames) % lineLength;
+            quiet = std::min (quiet + onFrames, lineLength);
+        }
+        if (cheapTape)
+            EchoMemory::skipUniforms (m.noiseState, onFrames * chunk.numChannels);
+        markResting (echoRests);
+        return;
+    }
+
     std::uint32_t noise = m.noiseState;
     bool allActive = true, anyActive = false;
     int shortestWhole = EchoMemory::lineLength;
     for (size_t i = 0; i < (size_t) length; ++i)
     {
         const float* c = chunkControls[i].smoothed.data();
-        e.active[i] = ! (c[Param::echoOn] <= 0.0001f); // below that the line and filters stand still
+        e.active[i] = switchedOn (c[Param::echoOn]);
         if (! e.active[i])
         {
             allActive = false;
@@ -156,13 +339,7 @@ void OrvellaAudioProcessor::processEcho() noexcept
         }
         anyActive = true;
 
-        EchoCachedDelay::Inputs inputs;
-        inputs.division = c[Param::echoSyncDivision];
-        inputs.syncSwitch = c[Param::echoSyncOn];
-        inputs.freeSeconds = c[Param::echoTime];
-        inputs.secondsPerBeat = block.secondsPerBeat;
-        inputs.sampleRate = sr;
-        inputs.stereo = block.echoStereo;
+        const auto inputs = delayInputs (c, block.secondsPerBeat, sr, block.echoStereo);
         if (! m.delay.holds (inputs))
             mapDelay (m.delay, inputs);
         for (size_t ch = 0; ch < 2; ++ch)
@@ -230,32 +407,43 @@ void OrvellaAudioProcessor::processEcho() noexcept
     if (sineRows > 0)
         laneMath::sin (e.sine.data(), e.sine.data(), sineRows * length);
 
+    const auto firstWritePos = m.echoWritePos;
+
     // A frame whose delay reaches back no further than the start of the run would read what the run
     // itself writes: a run ends before such a frame, which then begins the next run. Usually every
     // delay is longer than the chunk, and the chunk is one run.
     if (allActive && shortestWhole >= length)
-    {
         processEchoRun (0, length);
-        return;
-    }
-    for (int i = 0; i < length;)
-    {
-        if (! e.active[(size_t) i])
+    else
+        for (int i = 0; i < length;)
         {
-            ++i;
-            continue;
+            if (! e.active[(size_t) i])
+            {
+                ++i;
+                continue;
+            }
+            const int begin = i++;
+            const auto readsBeforeRun = [&] (int next)
+            {
+                for (size_t ch = 0; ch < channels; ++ch)
+                    if (e.whole[ch][(size_t) next] <= next - begin)
+                        return false;
+                return true;
+            };
+            while (i < length && e.active[(size_t) i] && readsBeforeRun (i))
+                ++i;
+            processEchoRun (begin, i);
         }
-        const int begin = i++;
-        const auto readsBeforeRun = [&] (int next)
-        {
-            for (size_t ch = 0; ch < channels; ++ch)
-                if (e.whole[ch][(size_t) next] <= next - begin)
-                    return false;
-            return true;
-        };
-        while (i < length && e.active[(size_t) i] && readsBeforeRun (i))
-            ++i;
-        processEchoRun (begin, i);
+
+    // The on frames wrote one value each into the line of every processed channel, one after the
+    // other. The look at them stops at the first that is not +0, at once in a chunk of sound.
+    const int onFrames = wrapIndex (m.echoWritePos[0] - firstWritePos[0]);
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        int& quiet = m.quietFrames[ch];
+        quiet = ringHoldsPositiveZero (m.echoLine[ch], firstWritePos[ch], onFrames)
+                    ? std::min (quiet + onFrames, lineLength)
+                    : 0;
     }
 }
 

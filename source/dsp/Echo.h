@@ -136,14 +136,44 @@ struct EchoMemory
     // or race on a global state. Seeded once at construction and never reseeded.
     std::uint32_t noiseState = 0x9e3779b9u;
 
-    // Uniform in [0, 1), one step on from the given state (a copy of noiseState held in a register
-    // while a chunk draws its values).
-    static float nextUniform (std::uint32_t& state) noexcept
+    // One step of the generator (xorshift32).
+    static constexpr std::uint32_t nextNoiseState (std::uint32_t state) noexcept
     {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
+        return state;
+    }
+
+    // Uniform in [0, 1), one step on from the given state (a copy of noiseState held in a register
+    // while a chunk draws its values).
+    static float nextUniform (std::uint32_t& state) noexcept
+    {
+        state = nextNoiseState (state);
         return (float) (state >> 8) * (1.0f / 16777216.0f);
+    }
+
+    // The state that `count` draws of nextUniform leave, without drawing them (a chunk at rest
+    // draws nothing, yet moves the generator on by as many values as running it would draw).
+    static void skipUniforms (std::uint32_t& state, int count) noexcept;
+
+    // Per line, how many of the values written last all hold +0 (a chunk that wrote anything else
+    // sets it to 0; at most lineLength, when the whole line holds +0). A read reaching back no
+    // further than this finds +0.
+    std::array<int, 2> quietFrames { lineLength, lineLength };
+
+    // Whether the filters the given style runs hold +0 on every processed channel: with +0 coming
+    // in they then stay at +0 and give +0, whatever their coefficients.
+    bool filtersAtRest (int numChannels, int style) const noexcept
+    {
+        const bool cutsAtRest = allPositiveZero (echoLowCutLowpass.data(), numChannels) &&
+                                allPositiveZero (echoHighCutLowpass.data(), numChannels);
+        if (style == EchoStyle::ambient)
+            return cutsAtRest && allPositiveZero (echoAmbientSmoother.data(), numChannels);
+        if (style == EchoStyle::transmitter)
+            return cutsAtRest && allPositiveZero (echoTransmitterHighPass.data(), numChannels) &&
+                   allPositiveZero (echoTransmitterLowpass.data(), numChannels);
+        return cutsAtRest;
     }
 
     // Coefficient and delay caches and the chunk's scratch (not signal state, never need clearing).
@@ -153,13 +183,14 @@ struct EchoMemory
     EchoCachedDelay delay;
     EchoFrames frames;
 
-    // Clears the lines, write indices and cut filters; the style memories and the noise generator
-    // carry on.
+    // Clears the lines (which then hold +0 throughout), write indices and cut filters; the style
+    // memories and the noise generator carry on.
     void reset() noexcept
     {
         for (auto& line : echoLine)
             line.fill (0.0f);
         echoWritePos = {};
+        quietFrames = { lineLength, lineLength };
         echoLowCutLowpass = {};
         echoHighCutLowpass = {};
     }

@@ -3,11 +3,15 @@
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
+#include "dsp/LaneMath.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -19,6 +23,11 @@ struct ProcessorInspector<EchoTag>
     static const EchoMemory& memory (const OrvellaAudioProcessor& p) { return p.echoMemory; }
     static float lfoSlow (const OrvellaAudioProcessor& p) { return p.echoLfoSlow; }
     static float lfoFast (const OrvellaAudioProcessor& p) { return p.echoLfoFast; }
+    static void skipStagesAtRest (OrvellaAudioProcessor& p, bool skip) { p.skipStagesAtRest = skip; }
+    static bool echoRests (const OrvellaAudioProcessor& p)
+    {
+        return (p.stagesAtRest & OrvellaAudioProcessor::echoRests) != 0;
+    }
 };
 using Inspect = ProcessorInspector<EchoTag>;
 
@@ -668,4 +677,191 @@ TEST (Echo, DelaysShorterThanAChunkGiveTheSameOutputInAnyBlockSize)
         for (const int blockSize : { 37, 64, 256 })
             EXPECT_TRUE (bitIdentical (renderIn (blockSize), reference)) << c.name << ", blocks of " << blockSize;
     }
+}
+
+TEST (Echo, NoiseJumpsLandWhereStepsDo)
+{
+    for (const std::uint32_t start : { 0x9e3779b9u, 1u, 0x80000000u, 0xffffffffu, 0x12345678u })
+    {
+        std::uint32_t stepped = start;
+        for (int count = 0; count <= 300; ++count)
+        {
+            std::uint32_t jumped = start;
+            EchoMemory::skipUniforms (jumped, count);
+            EXPECT_EQ (jumped, stepped) << "from " << start << ", " << count << " steps";
+            EchoMemory::nextUniform (stepped);
+        }
+    }
+}
+
+// A silent chunk through an echo at rest comes out as +0 because every soft clip of the loop gives
+// +0 for +0, on every math path.
+TEST (Echo, SoftClipsKeepPositiveZero)
+{
+    const auto before = laneMath::current();
+    for (const auto path :
+         { laneMath::Path::cLibrary, laneMath::Path::sse2, laneMath::Path::sse4, laneMath::Path::avx2 })
+        if (laneMath::isAvailable (path))
+        {
+            laneMath::use (path);
+            const std::array<float, 8> zeros {};
+            std::array<float, 8> shaped;
+            shaped.fill (1.0f);
+            laneMath::tanh (zeros.data(), shaped.data(), (int) zeros.size());
+            for (const float v : shaped)
+                EXPECT_EQ (std::memcmp (&v, &zeros[0], sizeof v), 0) << laneMath::nameOf (path);
+        }
+    laneMath::use (before);
+}
+
+// Two echoes fed the same input, one passing silence on at rest and one always running, compared
+// after every block: output bits, write positions, quiet counts and noise; the lines on request.
+class TwoEchoes
+{
+public:
+    TwoEchoes (const Settings& settings, double sampleRateToUse, int channelsToUse)
+        : sampleRate (sampleRateToUse), channels (channelsToUse), shortcut (makeEcho (settings, sampleRate, channels)),
+          plain (makeEcho (settings, sampleRate, channels))
+    {
+        Inspect::skipStagesAtRest (*plain, false);
+    }
+
+    // Plays the input in blocks of changing sizes, false at the first difference; with untilResting,
+    // stops once the shortcut rests at the end of a block (false if it never does). Counts the
+    // blocks at whose end the shortcut rests.
+    bool play (const juce::AudioBuffer<float>& input, const std::string& stretch, bool untilResting = false)
+    {
+        constexpr std::array<int, 6> sizes { 256, 37, 64, 1, 500, 128 };
+        for (int start = 0; start < input.getNumSamples();)
+        {
+            const int n = std::min (sizes[(size_t) blockIndex++ % sizes.size()], input.getNumSamples() - start);
+            juce::AudioBuffer<float> x (channels, n), y (channels, n);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                x.copyFrom (ch, 0, input, ch, start, n);
+                y.copyFrom (ch, 0, input, ch, start, n);
+            }
+            juce::MidiBuffer midi;
+            shortcut->processBlock (x, midi);
+            plain->processBlock (y, midi);
+            start += n;
+            const auto& a = Inspect::memory (*shortcut);
+            const auto& b = Inspect::memory (*plain);
+            if (! bitIdentical (x, y) || a.noiseState != b.noiseState || a.echoWritePos != b.echoWritePos ||
+                a.quietFrames != b.quietFrames)
+            {
+                ADD_FAILURE() << channels << " channels differ in " << stretch << ", block " << blockIndex;
+                return false;
+            }
+            peak = std::max (peak, peakOf (y, 0));
+            restingBlocks += Inspect::echoRests (*shortcut) ? 1 : 0;
+            if (untilResting && Inspect::echoRests (*shortcut))
+                return true;
+        }
+        if (untilResting)
+            ADD_FAILURE() << channels << " channels: no rest in " << stretch;
+        return ! untilResting;
+    }
+
+    bool silence (double seconds, const std::string& stretch, bool untilResting = false)
+    {
+        return play (makeConstant (0.0f, (int) (seconds * sampleRate), channels), stretch, untilResting);
+    }
+
+    bool sound (double seconds, unsigned seed, const std::string& stretch)
+    {
+        return play (makeNoise ((int) (seconds * sampleRate), seed, 0.5f, channels), stretch);
+    }
+
+    void set (Param::Index index, float value)
+    {
+        setParameter (*shortcut, index, value);
+        setParameter (*plain, index, value);
+    }
+
+    bool sameLines() const
+    {
+        const auto& a = Inspect::memory (*shortcut).echoLine;
+        return std::memcmp (&a, &Inspect::memory (*plain).echoLine, sizeof (a)) == 0;
+    }
+
+    const EchoMemory& memory() const { return Inspect::memory (*shortcut); }
+
+    int restingBlocks = 0;
+    float peak = 0.0f; // of the output's first channel
+
+private:
+    double sampleRate;
+    int channels;
+    std::unique_ptr<OrvellaAudioProcessor> shortcut, plain;
+    int blockIndex = 0;
+};
+
+// An echo at rest on silence moves on as running it would: "Cheap Tape" in "Ping-Pong", stereo and
+// mono, at a rate where the whole line is quiet 3 s after it comes to rest (until then, resting
+// writes the zeros running would write: the ring wraps onto the first sound meanwhile); then the
+// switch fades out (frames go off in mid-chunk, then the stage stays off) and in again, in silence,
+// before the sound comes back.
+TEST (Echo, AtRestMovesOnAsRunningWould)
+{
+    for (const int channels : { 2, 1 })
+    {
+        TwoEchoes echoes ({ { P::echoStyle, 3.0f },
+                            { P::echoStereo, 2.0f },
+                            { P::echoTime, 0.02f },
+                            { P::echoFeedback, 30.0f },
+                            { P::echoMix, 50.0f } },
+                          96000.0, channels);
+        ASSERT_TRUE (echoes.sound (0.2, 3, "the first sound"));
+        ASSERT_TRUE (echoes.silence (40.0, "the tail", true));
+        EXPECT_LT (echoes.memory().quietFrames[0], EchoMemory::lineLength);
+        ASSERT_TRUE (echoes.silence (3.5, "silence at rest"));
+        EXPECT_EQ (echoes.memory().quietFrames[0], EchoMemory::lineLength);
+        EXPECT_TRUE (echoes.sameLines());
+
+        for (const float on : { 0.0f, 1.0f })
+        {
+            echoes.set (P::echoOn, on);
+            echoes.restingBlocks = 0;
+            ASSERT_TRUE (echoes.silence (on > 0.0f ? 0.2 : 2.0, on > 0.0f ? "switching on" : "switching off"));
+            EXPECT_GT (echoes.restingBlocks, 0);
+        }
+        ASSERT_TRUE (echoes.sound (0.2, 4, "the second sound"));
+        ASSERT_TRUE (echoes.silence (0.1, "the last silence"));
+        EXPECT_TRUE (echoes.sameLines());
+    }
+}
+
+// The memories of "Ambient" and "Transmitter" stand still while another style plays. Left ringing
+// when the style changes, they wake the echo when the style comes back, lines quiet or not.
+TEST (Echo, StyleMemoriesLeftRingingKeepTheEchoAwake)
+{
+    for (const float style : { 5.0f, 6.0f })
+    {
+        const std::string name = style == 5.0f ? "Ambient" : "Transmitter";
+        TwoEchoes echoes ({ { P::echoStyle, style }, { P::echoTime, 0.05f }, { P::echoFeedback, 30.0f } }, 8000.0, 2);
+        ASSERT_TRUE (echoes.sound (0.3, 5, name));
+        echoes.set (P::echoStyle, 0.0f);
+        ASSERT_TRUE (echoes.silence (40.0, name + " left for Studio Tape", true));
+        echoes.set (P::echoStyle, style);
+        echoes.peak = 0.0f;
+        ASSERT_TRUE (echoes.silence (0.2, name + " back"));
+        EXPECT_GT (echoes.peak, 0.0f) << name;
+        ASSERT_TRUE (echoes.silence (40.0, name + " dying away", true)); // its last values went into the lines
+    }
+}
+
+// Below two samples of delay, "Ping-Pong" reads the other line at the value just about to be
+// overwritten, the oldest of the whole ring (at 300 Hz a 10 ms delay is 3 samples, half of it on the
+// right): the sound comes back one ring later, and the echo must not rest on a ring that holds it.
+TEST (Echo, PingPongBelowTwoSamplesHearsTheWholeRing)
+{
+    constexpr double sampleRate = 300.0;
+    TwoEchoes echoes ({ { P::echoStereo, 2.0f }, { P::echoTime, 0.01f }, { P::echoFeedback, 30.0f } }, sampleRate, 2);
+    ASSERT_TRUE (echoes.sound (0.5, 6, "the sound"));
+    ASSERT_TRUE (echoes.silence ((EchoMemory::lineLength - 300) / sampleRate, "silence around the ring"));
+    echoes.peak = 0.0f;
+    ASSERT_TRUE (echoes.silence (5.0, "one ring later"));
+    EXPECT_GT (echoes.peak, 0.0f);
+    EXPECT_EQ (echoes.restingBlocks, 0);
 }
