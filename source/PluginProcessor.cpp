@@ -142,7 +142,7 @@ void OrvellaAudioProcessor::readTempo() noexcept
     if (auto* host = getPlayHead())
         if (const auto position = host->getPosition())
             if (const auto hostBpm = position->getBpm())
-                bpm = *hostBpm;
+                bpm = std::isnan (*hostBpm) ? 120.0 : *hostBpm; // a tempo that is no number is none
 
     bpm = std::min (bpm, 260.0);
     block.secondsPerBeat = bpm < 30.0 ? 2.0f : (float) (60.0 / bpm);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 struct BlockTag;
 template <>
 struct ProcessorInspector<BlockTag>
@@ -152,8 +154,15 @@ TEST (ProcessorFrame, TempoFromThePlayHeadWithFallbackAndLimits)
         float secondsPerBeat;
     };
     const Case cases[] = {
-        { 120.0, 0.5f }, { 90.0, 60.0f / 90.0f }, { 400.0, 60.0f / 260.0f }, { 260.0, 60.0f / 260.0f }, { 30.0, 2.0f },
-        { 20.0, 2.0f },  { 29.9, 2.0f },          { std::nullopt, 0.5f },
+        { 120.0, 0.5f },
+        { 90.0, 60.0f / 90.0f },
+        { 400.0, 60.0f / 260.0f },
+        { 260.0, 60.0f / 260.0f },
+        { 30.0, 2.0f },
+        { 20.0, 2.0f },
+        { 29.9, 2.0f },
+        { std::nullopt, 0.5f },
+        { std::numeric_limits<double>::quiet_NaN(), 0.5f },
     };
     for (const auto& c : cases)
     {
