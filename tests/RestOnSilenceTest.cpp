@@ -2,7 +2,8 @@
 // the same bits as running them. Each case plays the same input through two processors, one with
 // the shortcuts and one without, in blocks of changing sizes, and compares every sample's bits:
 // silence from the start, sound, silence until every stage the case switches on has come to rest,
-// controls moved while resting, then sound again that begins with -0 and values too small to count.
+// controls moved while resting, then sound again that begins with -0 and values too small to count,
+// and sound broken by short gaps of silence.
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
@@ -134,10 +135,88 @@ juce::AudioBuffer<float> soundAfterNearSilence (double sampleRate)
     return sound;
 }
 
+// Sound broken by gaps of silence short enough for the pitch tracker to take the interval across
+// one as a period (under 1/60 s), and long enough to hold whole chunks of silence.
+juce::AudioBuffer<float> soundWithShortGaps (double sampleRate)
+{
+    auto sound = voiceLike (sampleRate, 0.6, 11);
+    const int piece = (int) (0.05 * sampleRate);
+    int gap = (int) (0.009 * sampleRate);
+    for (int start = piece; start + gap < sound.getNumSamples(); start += gap + piece, gap += gap / 8)
+        for (int ch = 0; ch < 2; ++ch)
+            sound.clear (ch, start, gap);
+    return sound;
+}
+
 const std::vector<RestCase>& restCases()
 {
     static const std::vector<RestCase> cases {
         { "every stage off", {}, Stage::outputGainRests, { { P::outputGain, -6.0f } } },
+
+        // The voice branch, heard through the alter mix. The controls moved while resting glide over
+        // many frames of one chunk, so the per-frame recursions run with moving controls.
+        { "pitch shift up",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::pitch, 7.0f } },
+          Stage::pitchShiftRests | Stage::outputGainRests,
+          { { P::pitch, -3.5f } } },
+        { "pitch shift down, gate closing while resting",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::pitch, -12.0f } },
+          Stage::pitchShiftRests | Stage::outputGainRests,
+          { { P::pitch, 0.0f } } },
+        // At 8 kHz a quarter of the rate is 2 kHz: +20 st puts the centre near 3.2 kHz (cos w0 < 0),
+        // -5 st near 750 Hz (cos w0 > 0), +24 st at its limit of 0.45 times the rate.
+        { "formant above a quarter of the rate, moved below",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::formant, 20.0f } },
+          Stage::formantRests | Stage::outputGainRests,
+          { { P::formant, -5.0f } } },
+        { "formant below a quarter of the rate, moved to its limit",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::formant, -5.0f } },
+          Stage::formantRests | Stage::outputGainRests,
+          { { P::formant, 24.0f } } },
+        // At +18 st (a1 just above 1) this sound leaves the band-pass circling just above the
+        // smallest normal value for good under flush to zero: it never rests, and what comes after
+        // silence must still hear its memory.
+        { "formant that never rests",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::formant, 18.0f } },
+          Stage::outputGainRests,
+          {} },
+        { "pitch correction, hard tune",
+          { { P::alterMix, 100.0f },
+            { P::alterOn, 1.0f },
+            { P::hardTune, 100.0f },
+            { P::pitchCorrectScale, 1.0f },
+            { P::pitchCorrectKey, 2.0f } },
+          Stage::pitchCorrectionRests | Stage::outputGainRests,
+          { { P::hardTune, 40.0f } } },
+        { "pitch correction switched off while resting",
+          { { P::alterMix, 100.0f },
+            { P::alterOn, 1.0f },
+            { P::pitchCorrectOn, 1.0f },
+            { P::pitchCorrectAmount, 80.0f },
+            { P::pitchCorrectRetuneSpeed, 100.0f },
+            { P::pitchCorrectHumanize, 0.0f } },
+          Stage::pitchCorrectionRests | Stage::outputGainRests,
+          { { P::pitchCorrectOn, 0.0f } } },
+        { "robot at full, default target",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::robot, 100.0f } },
+          Stage::robotRests | Stage::outputGainRests,
+          { { P::robot, 30.0f } } },
+        { "robot switched off while resting",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::robot, 30.0f } },
+          Stage::robotRests | Stage::outputGainRests,
+          { { P::robot, 0.0f } } },
+        { "voice stages together",
+          { { P::alterMix, 100.0f },
+            { P::alterOn, 1.0f },
+            { P::pitch, 5.0f },
+            { P::formant, 9.0f },
+            { P::pitchCorrectOn, 1.0f },
+            { P::hardTune, 60.0f },
+            { P::robot, 50.0f } },
+          Stage::pitchShiftRests | Stage::formantRests | Stage::pitchCorrectionRests | Stage::robotRests |
+              Stage::outputGainRests,
+          { { P::pitch, -7.0f }, { P::formant, -9.0f }, { P::robot, 80.0f } },
+          48000.0 },
     };
     return cases;
 }
@@ -159,6 +238,7 @@ TEST_P (RestOnSilence, GivesTheBitsOfRunningEveryStage)
     chain.set (c.movedWhileResting);
     ASSERT_TRUE (chain.play (makeConstant (0.0f, (int) (0.1 * sr)), "silence while controls move"));
     ASSERT_TRUE (chain.play (soundAfterNearSilence (sr), "the second sound"));
+    ASSERT_TRUE (chain.play (soundWithShortGaps (sr), "sound with short gaps"));
     ASSERT_TRUE (chain.play (makeConstant (0.0f, (int) (0.2 * sr)), "the last silence"));
 }
 
