@@ -45,7 +45,7 @@ void OrvellaAudioProcessor::processFormant() noexcept
 
     // A band-pass at rest passes silence on as silence and stays at rest, whatever its coefficients
     // (FormantMemory::atRest): nothing of it moves with time, so there is nothing to carry on.
-    if (restsOnSilence() && m.atRest (chunk.numChannels))
+    if (m.atRest (chunk.numChannels) && restsOnSilence())
     {
         markResting (formantRests);
         return;

@@ -103,7 +103,7 @@ void OrvellaAudioProcessor::processPitchCorrection() noexcept
     // s |x| is +0, so the sum is +0 + (+-0) = +0. The sine and the blend can go; the tracker sees no
     // crossing (its last samples are not negative), so the glide holds, and only the trackers'
     // counts and the phases move on, frame by frame as running them would.
-    if (restsOnSilence() && trackerMemory.noCrossingOnSilence (numChannels))
+    if (trackerMemory.noCrossingOnSilence (numChannels) && restsOnSilence())
     {
         int frames = 0;
         bool atMostOne = true;
@@ -119,13 +119,19 @@ void OrvellaAudioProcessor::processPitchCorrection() noexcept
         // would be -0 and the sum -0 where the sine is negative.
         if (atMostOne)
         {
+            // Both channels side by side in locals; only the chunk's channels are kept.
+            float phase[2] { m.correctionPhase[0], m.correctionPhase[1] };
+            const float increment[2] { m.correctionGlideFrequency[0] / block.sampleRate,
+                                       m.correctionGlideFrequency[1] / block.sampleRate };
+            for (int i = 0; i < frames; ++i)
+            {
+                advancePhase (phase[0], increment[0]);
+                advancePhase (phase[1], increment[1]);
+            }
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 trackerMemory.passSilence (ch, frames);
-                float& phase = m.correctionPhase[ch];
-                const float glide = m.correctionGlideFrequency[ch];
-                for (int i = 0; i < frames; ++i)
-                    advancePhase (phase, glide / block.sampleRate);
+                m.correctionPhase[ch] = phase[ch];
             }
             markResting (pitchCorrectionRests);
             return;

@@ -4,12 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
 constexpr float pitchGate = 0.01f; // semitones; below it the stage passes the voice on untouched
 
 bool pitchGateOpen (float pitch) noexcept { return std::abs (pitch) >= pitchGate; }
+
+std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
 } // namespace
 
 void OrvellaAudioProcessor::processPitchShift() noexcept
@@ -23,27 +32,42 @@ void OrvellaAudioProcessor::processPitchShift() noexcept
     // Silence written into buffers that hold +0 everywhere leaves them so, and the head reads +0
     // wherever it is: both neighbours hold +0, their difference is +0, the fraction (p - i0) is
     // finite and not negative, so the interpolation is +0 + +0 = +0. Only the heads move on.
-    const bool silent = restsOnSilence();
-    if (silent && m.atRest (chunk.numChannels))
+    if (m.atRest (chunk.numChannels) && restsOnSilence())
     {
-        int written = 0;
-        for (int i = 0; i < chunk.length; ++i)
+        // Both channels' read heads side by side in locals; only the chunk's channels are kept.
+        float position[2] { m.shiftReadPosition[0], m.shiftReadPosition[1] };
+        const auto advanceHeads = [&position] (float ratio)
         {
-            const float pitch = controlAt (i, Param::pitch);
-            if (! pitchGateOpen (pitch))
-                continue;
-            const float ratio = m.ratioFor (pitch);
-            for (int ch = 0; ch < chunk.numChannels; ++ch)
-                m.shiftReadPosition[ch] = PitchShiftMemory::advanced (m.shiftReadPosition[ch], ratio);
-            ++written;
+            position[0] = PitchShiftMemory::advanced (position[0], ratio);
+            position[1] = PitchShiftMemory::advanced (position[1], ratio);
+        };
+        int written = 0;
+        if (heldOverChunk (Param::pitch))
+        {
+            const float ratio = m.ratioFor (controlAt (0, Param::pitch));
+            for (; written < chunk.length; ++written)
+                advanceHeads (ratio);
         }
+        else
+            for (int i = 0; i < chunk.length; ++i)
+            {
+                const float pitch = controlAt (i, Param::pitch);
+                if (! pitchGateOpen (pitch))
+                    continue;
+                advanceHeads (m.ratioFor (pitch));
+                ++written;
+            }
         for (int ch = 0; ch < chunk.numChannels; ++ch)
+        {
+            m.shiftReadPosition[ch] = position[ch];
             m.shiftWriteIndex[ch] = (m.shiftWriteIndex[ch] + written) % length;
+        }
         markResting (pitchShiftRests);
         return;
     }
 
     int written = 0;
+    std::uint32_t writtenBits[2] {}; // all the bits written into each channel's buffer, ORed
     for (int i = 0; i < chunk.length; ++i)
     {
         const float pitch = controlAt (i, Param::pitch); // semitones
@@ -58,6 +82,7 @@ void OrvellaAudioProcessor::processPitchShift() noexcept
             float* buffer = m.shiftBuffer[ch];
             const int w = m.shiftWriteIndex[ch];
             buffer[w] = x;
+            writtenBits[ch] |= bitsOf (x);
 
             const float p = m.shiftReadPosition[ch];
             const int i0 = (int) p;
@@ -70,8 +95,7 @@ void OrvellaAudioProcessor::processPitchShift() noexcept
         }
     }
 
-    // What was written is the stage's input: +0 throughout when the chunk came in silent.
     if (written > 0)
         for (int ch = 0; ch < chunk.numChannels; ++ch)
-            m.silentWrites[ch] = silent ? std::min (length, m.silentWrites[ch] + written) : 0;
+            m.silentWrites[ch] = writtenBits[ch] == 0 ? std::min (length, m.silentWrites[ch] + written) : 0;
 }

@@ -2,6 +2,7 @@
 #include "../PluginProcessor.h"
 #include "LaneMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -49,9 +50,14 @@ void OrvellaAudioProcessor::processRobot() noexcept
         // would be -0 and the sum -0 where the sine is negative.
         if (atMostOne)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
-                for (int i = 0; i < frames; ++i)
-                    advancePhase (m.robotPhase[ch], increment);
+            // Both channels side by side in locals; only the chunk's channels are kept.
+            float phase[2] { m.robotPhase[0], m.robotPhase[1] };
+            for (int i = 0; i < frames; ++i)
+            {
+                advancePhase (phase[0], increment);
+                advancePhase (phase[1], increment);
+            }
+            std::copy_n (phase, numChannels, m.robotPhase);
             markResting (robotRests);
             return;
         }
