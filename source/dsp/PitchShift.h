@@ -14,8 +14,9 @@ struct PitchShiftMemory
     float shiftBuffer[2][bufferLength] {};
     int shiftWriteIndex[2] {};
     float shiftReadPosition[2] {}; // fractional, in [0, bufferLength)
-    // Frames written with the bits of +0 since the last one that was not, up to bufferLength: at
-    // bufferLength the whole ring holds +0, the buffer is at rest.
+    // How many of the frames written last are known to hold the bits of +0, counted by chunks (one
+    // that wrote anything else starts the count again at 0), up to bufferLength: at bufferLength
+    // the whole ring holds +0 and the buffer is at rest. A cleared buffer is at rest.
     int silentWrites[2] { bufferLength, bufferLength };
 
     // The transposition ratio of the last pitch seen, shared by both channels.
