@@ -2,7 +2,8 @@
 // the same bits as running them. Each case plays the same input through two processors, one with
 // the shortcuts and one without, in blocks of changing sizes, and compares every sample's bits:
 // silence from the start, sound, silence until every stage the case switches on has come to rest,
-// controls moved while resting, then sound again that begins with -0 and values too small to count.
+// controls moved while resting, then sound again that begins with -0 and values too small to count,
+// and sound broken by short gaps of silence.
 #include "support/ProcessorHarness.h"
 #include "support/StageSettings.h"
 
@@ -170,6 +171,19 @@ juce::AudioBuffer<float> soundAfterNearSilence (double sampleRate)
     return sound;
 }
 
+// Sound broken by gaps of silence short enough for the pitch tracker to take the interval across
+// one as a period (under 1/60 s), and long enough to hold whole chunks of silence.
+juce::AudioBuffer<float> soundWithShortGaps (double sampleRate)
+{
+    auto sound = voiceLike (sampleRate, 0.6, 11);
+    const int piece = (int) (0.05 * sampleRate);
+    int gap = (int) (0.009 * sampleRate);
+    for (int start = piece; start + gap < sound.getNumSamples(); start += gap + piece, gap += gap / 8)
+        for (int ch = 0; ch < 2; ++ch)
+            sound.clear (ch, start, gap);
+    return sound;
+}
+
 const std::vector<RestCase>& restCases()
 {
     static const std::vector<RestCase> cases {
@@ -307,6 +321,76 @@ const std::vector<RestCase>& restCases()
           Stage::echoRests | Stage::outputGainRests,
           { { P::echoTime, 0.5f } },
           192000.0 },
+
+        // The voice branch, heard through the alter mix. The controls moved while resting glide over
+        // many frames of one chunk, so the per-frame recursions run with moving controls.
+        { "pitch shift up",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::pitch, 7.0f } },
+          Stage::pitchShiftRests | Stage::outputGainRests,
+          { { P::pitch, -3.5f } } },
+        { "pitch shift down",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::pitch, -12.0f } },
+          Stage::pitchShiftRests | Stage::outputGainRests,
+          { { P::pitch, -0.5f } } },
+        // Switched on while resting: the first frames of the glide are below the stage's gate, and
+        // what they must not move on is heard in the sound that follows.
+        { "pitch shift switched on while resting",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f } },
+          Stage::outputGainRests,
+          { { P::pitch, 5.0f } } },
+        // At 8 kHz a quarter of the rate is 2 kHz: +20 st puts the centre near 3.2 kHz (cos w0 < 0),
+        // -5 st near 750 Hz (cos w0 > 0), +24 st at its limit of 0.45 times the rate.
+        { "formant above a quarter of the rate, moved below",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::formant, 20.0f } },
+          Stage::formantRests | Stage::outputGainRests,
+          { { P::formant, -5.0f } } },
+        { "formant below a quarter of the rate, moved to its limit",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::formant, -5.0f } },
+          Stage::formantRests | Stage::outputGainRests,
+          { { P::formant, 24.0f } } },
+        // At +18 st (a1 just above 1) this sound leaves the band-pass circling just above the
+        // smallest normal value for good under flush to zero: it never rests, and what comes after
+        // silence must still hear its memory.
+        { "formant that never rests",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::formant, 18.0f } },
+          Stage::outputGainRests,
+          {} },
+        { "pitch correction, hard tune",
+          { { P::alterMix, 100.0f },
+            { P::alterOn, 1.0f },
+            { P::hardTune, 100.0f },
+            { P::pitchCorrectScale, 1.0f },
+            { P::pitchCorrectKey, 2.0f } },
+          Stage::pitchCorrectionRests | Stage::outputGainRests,
+          { { P::hardTune, 40.0f } } },
+        { "pitch correction switched on while resting",
+          { { P::alterMix, 100.0f },
+            { P::alterOn, 1.0f },
+            { P::pitchCorrectAmount, 80.0f },
+            { P::pitchCorrectRetuneSpeed, 100.0f },
+            { P::pitchCorrectHumanize, 0.0f } },
+          Stage::outputGainRests,
+          { { P::pitchCorrectOn, 1.0f } } },
+        { "robot at full, default target",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::robot, 100.0f } },
+          Stage::robotRests | Stage::outputGainRests,
+          { { P::robot, 30.0f } } },
+        { "robot switched on while resting",
+          { { P::alterMix, 100.0f }, { P::alterOn, 1.0f } },
+          Stage::outputGainRests,
+          { { P::robot, 30.0f } } },
+        { "voice stages together",
+          { { P::alterMix, 100.0f },
+            { P::alterOn, 1.0f },
+            { P::pitch, 5.0f },
+            { P::formant, 9.0f },
+            { P::pitchCorrectOn, 1.0f },
+            { P::hardTune, 60.0f },
+            { P::robot, 50.0f } },
+          Stage::pitchShiftRests | Stage::formantRests | Stage::pitchCorrectionRests | Stage::robotRests |
+              Stage::outputGainRests,
+          { { P::pitch, -7.0f }, { P::formant, -9.0f }, { P::robot, 80.0f } },
+          48000.0 },
     };
     return cases;
 }
@@ -328,7 +412,34 @@ TEST_P (RestOnSilence, GivesTheBitsOfRunningEveryStage)
     chain.set (c.movedWhileResting);
     ASSERT_TRUE (chain.play (makeConstant (0.0f, (int) (0.1 * sr)), "silence while controls move"));
     ASSERT_TRUE (chain.play (soundAfterNearSilence (sr), "the second sound"));
+    ASSERT_TRUE (chain.play (soundWithShortGaps (sr), "sound with short gaps"));
     ASSERT_TRUE (chain.play (makeConstant (0.0f, (int) (0.2 * sr)), "the last silence"));
+}
+
+// The shift buffer rests only once its whole ring holds +0. At +12 st (a ratio of exactly 2) the
+// head, starting with the write index at 0, reads on frame k of each lap of the ring (k >= 1) the
+// slot written a lap and k frames earlier. Sound that ends 3 frames into a lap is thus read back on
+// frame 1 of the next lap, 2 frames before the ring holds +0 everywhere. Blocks of one frame make
+// every frame a chunk of its own, so that a rest that came even 2 frames early would be heard.
+TEST (RestOnSilence, PitchShiftRestsOnlyOnceItsWholeRingIsSilent)
+{
+    constexpr int ring = PitchShiftMemory::bufferLength;
+    constexpr int soundEnd = ring + 3;
+    const ParameterValues values { { P::alterMix, 100.0f }, { P::alterOn, 1.0f }, { P::pitch, 12.0f } };
+    auto shortcut = makeIsolatedProcessor (values, 8000.0, 64);
+    auto plain = makeIsolatedProcessor (values, 8000.0, 64);
+    Inspect::skipStagesAtRest (*plain, false);
+
+    auto input = makeConstant (0.0f, 2 * ring + 64);
+    const auto sound = voiceLike (8000.0, 0.5, 3);
+    for (int ch = 0; ch < 2; ++ch)
+        input.copyFrom (ch, soundEnd - sound.getNumSamples(), sound, ch, 0, sound.getNumSamples());
+
+    const auto withShortcut = render (*shortcut, input, 1);
+    const auto withoutShortcut = render (*plain, input, 1);
+    EXPECT_FALSE (sameBits (withoutShortcut.getSample (0, 2 * ring + 1), 0.0f)) << "the sound is not read back";
+    EXPECT_TRUE (bitIdentical (withShortcut, withoutShortcut));
+    EXPECT_NE (Inspect::stagesAtRest (*shortcut) & Stage::pitchShiftRests, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P (Stages, RestOnSilence, ::testing::ValuesIn (restCases()),

@@ -71,6 +71,21 @@ float limited (float value, float lowest, float highest) noexcept
 {
     return std::min (std::max (value, lowest), highest);
 }
+
+// The correction's strength from a frame's controls, and the strength below which it is off.
+float correctionStrength (const float* c) noexcept
+{
+    return std::max (c[Param::hardTune], c[Param::pitchCorrectAmount] * c[Param::pitchCorrectOn]);
+}
+constexpr float strengthGate = 0.01f;
+
+// The oscillator's phase one sample on.
+void advancePhase (float& phase, float increment) noexcept
+{
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+}
 } // namespace
 
 // The tracker, the glide and the phase recursion run first and gather the sine's arguments of the
@@ -80,6 +95,49 @@ void OrvellaAudioProcessor::processPitchCorrection() noexcept
     auto& m = correctionMemory;
     const int numChannels = chunk.numChannels;
 
+    if (heldOverChunk (Param::hardTune) && heldOverChunk (Param::pitchCorrectAmount) &&
+        heldOverChunk (Param::pitchCorrectOn) && correctionStrength (chunkControls[0].smoothed.data()) < strengthGate)
+        return;
+
+    // On +0 the blend x (1 - s) + s |x| sin gives +0 whatever the sine: x (1 - s) is +0 for s <= 1,
+    // s |x| is +0, so the sum is +0 + (+-0) = +0. The sine and the blend can go; the tracker sees no
+    // crossing (its last samples are not negative), so the glide holds, and only the trackers'
+    // counts and the phases move on, frame by frame as running them would.
+    if (trackerMemory.noCrossingOnSilence (numChannels) && restsOnSilence())
+    {
+        int frames = 0;
+        bool atMostOne = true;
+        for (int i = 0; i < chunk.length; ++i)
+        {
+            const float strength = correctionStrength (chunkControls[(size_t) i].smoothed.data());
+            if (strength < strengthGate)
+                continue;
+            ++frames;
+            atMostOne = atMostOne && strength <= 1.0f;
+        }
+        // Fractions of at most 100 % smooth to at most 1, so this always holds; beyond 1, x (1 - s)
+        // would be -0 and the sum -0 where the sine is negative.
+        if (atMostOne)
+        {
+            // Both channels side by side in locals; only the chunk's channels are kept.
+            float phase[2] { m.correctionPhase[0], m.correctionPhase[1] };
+            const float increment[2] { m.correctionGlideFrequency[0] / block.sampleRate,
+                                       m.correctionGlideFrequency[1] / block.sampleRate };
+            for (int i = 0; i < frames; ++i)
+            {
+                advancePhase (phase[0], increment[0]);
+                advancePhase (phase[1], increment[1]);
+            }
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                trackerMemory.passSilence (ch, frames);
+                m.correctionPhase[ch] = phase[ch];
+            }
+            markResting (pitchCorrectionRests);
+            return;
+        }
+    }
+
     // The running frames' slots in order, each frame's channels together.
     std::array<bool, chunkLength> running {};
     std::array<float, 2 * chunkLength> sine;
@@ -88,8 +146,8 @@ void OrvellaAudioProcessor::processPitchCorrection() noexcept
     for (int i = 0; i < chunk.length; ++i)
     {
         const float* const c = chunkControls[(size_t) i].smoothed.data();
-        const float strength = std::max (c[Param::hardTune], c[Param::pitchCorrectAmount] * c[Param::pitchCorrectOn]);
-        if (strength < 0.01f)
+        const float strength = correctionStrength (c);
+        if (strength < strengthGate)
             continue;
         running[(size_t) i] = true;
 
@@ -118,9 +176,7 @@ void OrvellaAudioProcessor::processPitchCorrection() noexcept
             }
 
             float& phase = m.correctionPhase[ch];
-            phase += glide / block.sampleRate;
-            if (phase >= 1.0f)
-                phase -= 1.0f;
+            advancePhase (phase, glide / block.sampleRate);
             sine[(size_t) count++] = juce::MathConstants<float>::twoPi * phase;
         }
     }
@@ -133,8 +189,7 @@ void OrvellaAudioProcessor::processPitchCorrection() noexcept
     {
         if (! running[(size_t) i])
             continue;
-        const float* const c = chunkControls[(size_t) i].smoothed.data();
-        const float strength = std::max (c[Param::hardTune], c[Param::pitchCorrectAmount] * c[Param::pitchCorrectOn]);
+        const float strength = correctionStrength (chunkControls[(size_t) i].smoothed.data());
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float& x = chunk.signal[(size_t) ch][(size_t) i];

@@ -51,3 +51,25 @@ TEST (Formant, AwayFromTheCentreTheBandPassFallsOffLikeAQOf2)
         EXPECT_NEAR (measuredGain (12.0f, frequency), expected, tolerance) << frequency << " Hz";
     }
 }
+
+TEST (Formant, EveryCoefficientKeepsSilenceWhereItRests)
+{
+    // Silence leaves the band-pass at z1 = +0, z2 = -0 and keeps it there (FormantMemory::atRest)
+    // when b1 is +0, b2 is below zero and a2 above it. Every formant value, steps and values in
+    // between, at rates from 8 kHz up.
+    for (const float rate : { 8000.0f, 11025.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+    {
+        int wrong = 0;
+        for (int step = -2400; step <= 2400; ++step)
+        {
+            const float semitones = (float) step * 0.01f;
+            FormantMemory m;
+            m.setCoefficients (semitones, rate);
+            if (! sameBits (m.b1, 0.0f) || ! (m.b2 < 0.0f) || ! (m.a2 > 0.0f) || ! std::isfinite (m.b2 + m.a2))
+                if (wrong++ == 0)
+                    ADD_FAILURE() << semitones << " st at " << rate << " Hz: b1 " << m.b1 << ", b2 " << m.b2 << ", a2 "
+                                  << m.a2;
+        }
+        EXPECT_EQ (wrong, 0) << rate << " Hz";
+    }
+}
