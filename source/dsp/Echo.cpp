@@ -328,7 +328,14 @@ void OrvellaAudioProcessor::processEcho() noexcept
     std::uint32_t noise = m.noiseState;
     bool allActive = true, anyActive = false;
     int shortestWhole = EchoMemory::lineLength;
-    for (size_t i = 0; i < (size_t) length; ++i)
+    // Settled controls give every frame the first frame's delay, coefficients and gains: one look at
+    // them fills the chunk's rows.
+    const bool controlsHeld = switchHeld && timeHeld() && heldOverChunk (Param::echoLowCut) &&
+                              heldOverChunk (Param::echoHighCut) && heldOverChunk (Param::echoSaturation) &&
+                              heldOverChunk (Param::echoFeedback) && heldOverChunk (Param::echoDucking) &&
+                              heldOverChunk (Param::echoMix);
+    const auto framesToLook = (size_t) (controlsHeld ? std::min (length, 1) : length);
+    for (size_t i = 0; i < framesToLook; ++i)
     {
         const float* c = chunkControls[i].smoothed.data();
         e.active[i] = switchedOn (c[Param::echoOn]);
@@ -364,6 +371,26 @@ void OrvellaAudioProcessor::processEcho() noexcept
             for (size_t ch = 0; ch < channels; ++ch)
                 e.noise[ch][i] = EchoMemory::nextUniform (noise);
     }
+    if (controlsHeld)
+        for (size_t i = 1; i < (size_t) length; ++i)
+        {
+            e.active[i] = true;
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                e.whole[ch][i] = e.whole[ch][0];
+                e.fraction[ch][i] = e.fraction[ch][0];
+                e.otherLineBack[ch][i] = e.otherLineBack[ch][0];
+            }
+            e.lowCutC[i] = e.lowCutC[0];
+            e.highCutC[i] = e.highCutC[0];
+            e.saturation[i] = e.saturation[0];
+            e.feedback[i] = e.feedback[0];
+            e.ducking[i] = e.ducking[0];
+            e.wetGain[i] = e.wetGain[0];
+            if (cheapTape)
+                for (size_t ch = 0; ch < channels; ++ch)
+                    e.noise[ch][i] = EchoMemory::nextUniform (noise);
+        }
     m.noiseState = noise;
     if (! anyActive)
         return;
